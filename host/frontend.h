@@ -29,6 +29,9 @@ class FrontEnd {
   virtual void ToneOn(int hz) { (void)hz; }
   virtual void ToneOff() {}
   virtual void Beep() {}
+  // Program thread: the run stops at once (the process is about to end);
+  // give the user back the terminal or the screen.
+  virtual void Abort() {}
 
   // Real time (window, terminal) or virtual time (headless).
   virtual bool RealTime() const = 0;

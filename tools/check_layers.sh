@@ -11,7 +11,8 @@ headers='#include *<(SDL[^>]*|unistd\.h|fcntl\.h|termios\.h|signal\.h|csignal|pt
 calls='(^|[^A-Za-z0-9_:.>])(std::)?(exit|_exit|abort|printf|fprintf|puts|fopen|time|system|getenv)[[:space:]]*\('
 for f in $files; do
   if grep -n -E "$headers" "$f" /dev/null; then bad=1; fi
-  if sed -e 's://.*$::' "$f" | grep -n -E "$calls" | sed "s|^|$f:|"; then bad=1; fi
+  hits=$(sed -e 's://.*$::' "$f" | grep -n -E "$calls")
+  if [ -n "$hits" ]; then printf '%s\n' "$hits" | sed "s|^|$f:|"; bad=1; fi
 done
 if [ "$bad" != 0 ]; then
   echo "check_layers: the lines above reach the host system from outside host/" >&2

@@ -47,9 +47,18 @@ struct ConsoleDevice {
 };
 void SetConsoleDevice(const ConsoleDevice& device);
 
+// The machine's memory as the far pointers of INT 21h's file services reach
+// it (DS:DX, ES:DI): `count` bytes at a linear address, or null when they do
+// not all lie in memory. The machine supplies it; without it those register
+// calls fail. The typed calls below need none.
+using MemoryAccess = uint8_t* (*)(uint32_t linear, uint32_t count);
+void SetMemory(MemoryAccess access);
+
 // INT 21h, dispatched on AH: 02h, 08h, 25h, 2Ah, 2Ch, 30h, 33h, 35h and the
-// handle file services 3Ch..42h, 56h.
+// handle file services 3Ch..42h, 56h. A routine has no 16-bit address, so 35h
+// hands out a far address of kRoutineSegment that 25h takes back for it.
 void Int21(Regs& r);
+constexpr uint16_t kRoutineSegment = 0xF800;
 
 // The same services, typed.
 void WriteChar(uint8_t c);   // 02h; a pending Ctrl-C breaks

@@ -51,6 +51,16 @@ void PushKey(uint16_t word);  // as the keyboard interrupt would
 
 // The word that Ctrl-Break leaves in the buffer.
 constexpr uint16_t kBreakWord = 0x0000;
+// What KeyWord gives for a combination the keyboard has no code for.
+constexpr uint16_t kNoKeyWord = 0xFFFF;
+
+// ---------------------------------------------------------------- ports
+
+// The CGA colour-select register: bits 0-3 border (text) or background
+// (graphics) colour, bit 4 intensity, bit 5 palette of the 320 x 200 modes.
+constexpr uint16_t kColourSelectPort = 0x3D9;
+void OutPort(uint16_t port, uint8_t value);
+uint8_t InPort(uint16_t port);  // 0xFF where nothing answers
 
 // ---------------------------------------------------------------- speaker
 

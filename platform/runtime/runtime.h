@@ -70,6 +70,10 @@ class Str {
 
   friend bool operator==(const Str& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const Str& a, const Str& b) { return a.view() == b.view(); }
+  // Exact matches for literals and std::string, which would otherwise convert
+  // to both a view and a Str and make `name == "Q"` ambiguous.
+  friend bool operator==(const Str& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const Str& a, const std::string& b) { return a.view() == b; }
 
  private:
   void Assign(std::string_view s) {

@@ -1,0 +1,40 @@
+// The core's own interface for Main, the headless front end and the test API:
+// starting a session, running the program in it and finishing it.
+#pragma once
+
+#include <string>
+
+#include "host/frontend.h"
+#include "host/options.h"
+#include "host/script.h"
+
+namespace host::core {
+
+struct Session {
+  Options options;
+  script::Script script;
+  std::string name = "program";        // for the data folder
+  std::string dosName = "PROGRAM.EXE";
+  std::string exePath;                 // for the data folder
+  FrontEnd* frontEnd = nullptr;        // null: headless without one (tests)
+  bool keepTrace = false;              // trace lines kept for tests
+};
+
+// Resets every part of the core and starts a session. False with a one-line
+// message when the trace cannot be written.
+bool Start(Session session, std::string& error);
+// Program thread: runs the program, then renders and keeps the final screen
+// and writes the dumps the script still has due. Returns the exit code.
+int RunProgram(int (*boot)());
+// After the program: --screen and --png, the trace's exit line. Closes the
+// session's files; the final screen and trace lines stay for inspection.
+void Finish(int code);
+const Screen& FinalScreen();
+// Tests: input groups after everything the script holds.
+void Queue(const std::vector<script::Group>& groups);
+
+// Ends the run at once (a rigged draw out of range): the trace's last lines,
+// the front end's cleanup, then the process ends.
+[[noreturn]] void Fatal(const std::string& line, int code);
+
+}  // namespace host::core

@@ -1,0 +1,94 @@
+// A program's whole life under the host: the command line, the script, the
+// choice of front end, the run, the final dumps and the exit code.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/core.h"
+#include "host/usage.h"
+
+namespace host {
+namespace {
+
+std::string ExePath(const char* argv0) {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return argv0 ? argv0 : "";
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::unique_ptr<FrontEnd> Choose(const Options& o, const ProgramInfo& info, std::string& why) {
+  (void)info;
+  switch (o.display) {
+    case Display::Headless: return MakeHeadless(o);
+    case Display::Window:
+#ifdef VOLTRIX_HAVE_WINDOW
+      if (auto fe = MakeWindow(o, info)) return fe;
+      why = "no window can be opened here (no display, or built without SDL2)";
+#else
+      why = "the window is not available in this build";
+#endif
+      return nullptr;
+    case Display::Terminal:
+#ifdef VOLTRIX_HAVE_TERMINAL
+      if (auto fe = MakeTerminal(o, info)) return fe;
+      why = "the terminal cannot be used";
+#else
+      why = "the terminal is not available in this build";
+#endif
+      return nullptr;
+    case Display::Auto: break;
+  }
+#ifdef VOLTRIX_HAVE_WINDOW
+  if (WindowAvailable()) {
+    if (auto fe = MakeWindow(o, info)) return fe;
+  }
+#endif
+#ifdef VOLTRIX_HAVE_TERMINAL
+  if (auto fe = MakeTerminal(o, info)) return fe;
+  why = "the terminal cannot be used";
+  return nullptr;
+#else
+  return MakeHeadless(o);
+#endif
+}
+
+}  // namespace
+
+int Main(int argc, const char* const* argv, const ProgramInfo& info) {
+  std::string error;
+  Options o;  // outlives the front end, which may keep a reference
+  if (!ParseOptions(argc, argv, o, error)) {
+    ErrorLine(std::string(info.name) + ": " + error);
+    return 2;
+  }
+  core::Session session;
+  session.options = o;
+  if (o.help || o.version) {
+    std::fputs((o.help ? Usage(info) : VersionLine(info)).c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  if (!o.script.empty() && !script::Load(o.script, session.script, error)) {
+    ErrorLine(error);
+    return 2;
+  }
+  std::unique_ptr<FrontEnd> fe = Choose(o, info, error);
+  if (!fe) {
+    ErrorLine(std::string(info.name) + ": " + error);
+    return 1;
+  }
+  session.name = info.name;
+  session.dosName = info.dosName;
+  session.exePath = ExePath(argc > 0 ? argv[0] : nullptr);
+  session.frontEnd = fe.get();
+  if (!core::Start(std::move(session), error)) {
+    ErrorLine(std::string(info.name) + ": " + error);
+    return 2;
+  }
+  int code = fe->Run([&info] { return core::RunProgram(info.boot); });
+  core::Finish(code);
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// Input scripts: the whole file is parsed up front into a list of items that
+// the core then consumes lazily, one input group per wait.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace host::script {
+
+// Events that reach the machine together at one wait (a key, a code, a click).
+using Group = std::vector<InputEvent>;
+
+struct Item {
+  enum class Kind : uint8_t { Input, Wait, Rig, Ahead, Dump } kind = Kind::Input;
+  int line = 0;
+  std::vector<Group> groups;     // Input: one group per key, code or click
+  int64_t ms = 0;                // Wait
+  std::vector<uint32_t> values;  // Rig: the next draws, in order
+  std::vector<InputEvent> keys;  // Ahead
+  bool png = false;              // Dump: picture, else text
+  std::string file;              // Dump
+};
+
+struct Script {
+  std::string name;  // the file, for messages
+  std::vector<Item> items;
+};
+
+// Parses a script text. On error returns false with "NAME:LINE: reason".
+bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error);
+// Reads and parses a script file; an unreadable file is an error too.
+bool Load(const std::string& path, Script& out, std::string& error);
+
+// One key name ("a", "A", "F10", "Ctrl-Break", "Alt-Shift-KP5").
+bool ParseKeyName(const std::string& name, KeyPress& out);
+// The key that types one character of a `type` line.
+bool KeyForChar(char c, KeyPress& out);
+
+}  // namespace host::script

@@ -1,0 +1,42 @@
+// For unit and scenario tests: a headless session in the calling thread,
+// driven from C++ instead of a script file, and the host's files made to fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/options.h"
+
+namespace host::test {
+
+// Starts a headless session (virtual clock, rigging, no front end) with an
+// optional script text; with an empty text, o.script is read if set. A bad
+// script gives false and its "script:LINE: reason" line in `error`.
+bool Begin(const Options& o = {}, const std::string& scriptText = "", std::string* error = nullptr);
+// Appends input groups to the session's script: one per key name (script
+// names). False for an unknown name, and nothing is queued.
+bool QueueKeys(const std::string& names);
+void QueueEvent(const InputEvent& ev);
+// The trace so far, as the trace file would hold it.
+std::vector<std::string> TraceLines();
+// Ends the session: the files it opened are closed, armed faults disarmed.
+void End();
+
+// A whole headless run in this process, as a program's Main would do it
+// (script, dumps, trace, --screen, --png); the exit code. A bad script gives
+// 2 with its line on standard error.
+int RunHeadless(const Options& o, const std::string& scriptText, int (*boot)());
+// The screen at the end of the last RunHeadless.
+const Screen& LastScreen();
+
+std::string DumpText(const Screen& screen);
+bool WritePng(const Screen& screen, const std::string& path);
+
+// The Nth call from now (counting from 1) of FileRead, FileWrite or FileOpen
+// fails (30 read fault, 29 write fault, 5 access denied); 0 disarms.
+void FailNthRead(int n);
+void FailNthWrite(int n);
+void FailNthOpen(int n);
+
+}  // namespace host::test

@@ -1,0 +1,496 @@
+// The PC's BGI graphics on the CGA's 320 x 200 four-colour mode: driver and
+// font registration, mode switching, pixels, lines, the seed flood fill and
+// stroked and bitmap text, paced like the 8088 that drew them.
+#include "platform/pc/bgi.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <iterator>
+
+#include "fonts/fonts.h"
+#include "host/host.h"
+#include "platform/pc/pc.h"
+
+namespace bgi {
+
+State state;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr uint16_t kColourSelect = 0x3D9;
+constexpr uint8_t kCgaGraphicsMode = 4;
+
+// Our driver image: a signature, then the driver's name with its length.
+constexpr uint8_t kDriverSignature[] = {'B', 'G', 'D', 0x1A};
+
+// Colour-select values of the four modes: bit 5 the palette, bit 4 the
+// intensity, background black.
+constexpr uint8_t kModeSelect[] = {0x10, 0x30, 0x00, 0x20};
+
+constexpr uint8_t kFontSignature[] = {0x50, 0x4B, 0x08, 0x08, 0x42, 0x47, 0x49};
+constexpr std::string_view kFontNames[] = {"Triplex", "Small", "Sans", "Gothic"};
+constexpr size_t kFontTables = 0x90;  // the glyph offset table starts here
+
+// 8 x 8 fill patterns, row 0 first, bit 7 leftmost; a 1 takes the fill
+// colour, a 0 the background.
+constexpr uint8_t kPatterns[12][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
+    {0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04, 0x08},
+    {0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83},
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
+    {0x22, 0x22, 0xFF, 0x22, 0x22, 0x22, 0xFF, 0x22},
+    {0x90, 0x60, 0x60, 0x90, 0x09, 0x06, 0x06, 0x09},
+    {0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC},
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+};
+
+constexpr std::string_view kMessages[] = {
+    "No error",
+    "Graphics not initialized",
+    "Graphics hardware not detected",
+    "Device driver file not found",
+    "Invalid device driver file",
+    "Not enough memory to load driver",
+    "Out of memory in scan fill",
+    "Out of memory in flood fill",
+    "Font file not found",
+    "Not enough memory to load font",
+    "Invalid graphics mode for selected driver",
+    "Graphics error",
+    "Graphics I/O error",
+    "Invalid font file",
+    "Invalid font number",
+    "Invalid device number",
+};
+
+// The flood fill's seed stack: 4 KiB of seeds, as the driver's work area.
+constexpr int kFloodSeeds = 1024;
+
+// Time the original machine took, in microseconds: a full-screen flood fill
+// about 1.5 s; a line's set-up through the driver and each of its pixels, so
+// that "VOLTRIX" in Triplex at size 7 (168 strokes) takes about 0.25 s; a
+// bitmap glyph's pixel.
+constexpr int64_t kSpanMicros = 20;
+constexpr int64_t kFillPixelMicros = 23;
+constexpr int64_t kLineMicros = 1500;
+constexpr int64_t kLinePixelMicros = 2;
+constexpr int64_t kGlyphPixelMicros = 2;
+
+// ---------------------------------------------------------------- pixels
+
+// CGA layout: 2 bits a pixel from bit 7 down, 80 bytes a line, odd lines
+// in the second 8 KiB.
+uint16_t PixelOffset(int x, int y) {
+  return static_cast<uint16_t>((y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2));
+}
+int PixelShift(int x) { return 6 - 2 * (x & 3); }
+
+bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+
+int ReadPixel(int x, int y) {
+  return (pc::Peek(pc::kColourText, PixelOffset(x, y)) >> PixelShift(x)) & 3;
+}
+
+void WritePixel(int x, int y, int colour) {
+  uint16_t off = PixelOffset(x, y);
+  int shift = PixelShift(x);
+  uint8_t b = pc::Peek(pc::kColourText, off);
+  b = static_cast<uint8_t>((b & ~(3 << shift)) | ((colour & 3) << shift));
+  pc::Poke(pc::kColourText, off, b);
+}
+
+// Drawing needs the graphics mode: in text mode B800 holds the text screen.
+bool Drawing() {
+  if (!state.GraphicsOn) state.ResultCode = kNoInitGraph;
+  return state.GraphicsOn;
+}
+
+// ---------------------------------------------------------------- lines
+
+// Smallest k >= 0 with floor((h + k * db) / da) >= t, for 0 < t <= db.
+uint64_t FirstStepReaching(uint64_t t, uint64_t h, uint64_t da, uint64_t db) {
+  return (t * da - h + db - 1) / db;
+}
+
+// The Bresenham line from (x1, y1) to (x2, y2), only its pixels on the
+// screen: the steps before the screen are skipped in one go, so a line from
+// far away costs no more than its visible part. Returns the pixels drawn.
+int64_t DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour) {
+  if (x1 == x2 && y1 == y2) {
+    if (!OnScreen(x1, y1)) return 0;
+    WritePixel(static_cast<int>(x1), static_cast<int>(y1), colour);
+    return 1;
+  }
+  bool xMajor = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  int64_t a1 = xMajor ? x1 : y1, a2 = xMajor ? x2 : y2;
+  int64_t b1 = xMajor ? y1 : x1, b2 = xMajor ? y2 : x2;
+  int64_t aMax = (xMajor ? kWidth : kHeight) - 1, bMax = (xMajor ? kHeight : kWidth) - 1;
+  int sa = a2 >= a1 ? 1 : -1, sb = b2 >= b1 ? 1 : -1;
+  uint64_t da = static_cast<uint64_t>(sa * (a2 - a1)), db = static_cast<uint64_t>(sb * (b2 - b1));
+  uint64_t h = da / 2;
+
+  // Steps k = 0..da; the major coordinate at step k is a1 + sa * k.
+  int64_t lo = std::max<int64_t>(0, sa > 0 ? -a1 : a1 - aMax);
+  int64_t hi = std::min<int64_t>(static_cast<int64_t>(da), sa > 0 ? aMax - a1 : a1);
+  // The minor one is b1 + sb * n(k), n(k) = floor((h + k * db) / da), 0..db.
+  int64_t nLo = sb > 0 ? -b1 : b1 - bMax, nHi = sb > 0 ? bMax - b1 : b1;
+  if (lo > hi || nHi < 0 || nLo > static_cast<int64_t>(db)) return 0;
+  if (nLo > 0) lo = std::max(lo, static_cast<int64_t>(FirstStepReaching(nLo, h, da, db)));
+  if (nHi < static_cast<int64_t>(db))
+    hi = std::min(hi, static_cast<int64_t>(FirstStepReaching(nHi + 1, h, da, db)) - 1);
+  if (lo > hi) return 0;
+
+  // The walk itself, from the first visible step with its error term.
+  uint64_t sum = h + static_cast<uint64_t>(lo) * db, e = sum % da;
+  int64_t a = a1 + sa * lo, b = b1 + sb * static_cast<int64_t>(sum / da);
+  for (int64_t k = lo; k <= hi; ++k) {
+    if (xMajor) WritePixel(static_cast<int>(a), static_cast<int>(b), colour);
+    else WritePixel(static_cast<int>(b), static_cast<int>(a), colour);
+    a += sa;
+    e += db;
+    if (e >= da) {
+      e -= da;
+      b += sb;
+    }
+  }
+  return hi - lo + 1;
+}
+
+void PacedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  int64_t pixels = DrawLine(x1, y1, x2, y2, state.DrawColour);
+  host::Pace(kLineMicros + kLinePixelMicros * pixels);
+}
+
+// ---------------------------------------------------------------- fonts
+
+unsigned Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+// Every glyph's strokes must end, with a stroke whose first byte is 0,
+// inside the image: then drawing never needs to look at the size again.
+bool StrokesEnd(const uint8_t* image, size_t size, size_t at) {
+  for (; at + 1 < size; at += 2)
+    if (image[at] == 0) return true;
+  return false;
+}
+
+int IdentifyFont(const uint8_t* image, size_t size) {
+  if (size < kFontTables || std::memcmp(image, kFontSignature, sizeof kFontSignature) != 0 ||
+      8 + static_cast<size_t>(image[7]) > size)
+    return kInvalidFont;
+  std::string_view text(reinterpret_cast<const char*>(image) + 8, image[7]);
+  for (size_t i = 0; i < std::size(kFontNames); ++i)
+    if (text.find(kFontNames[i]) != std::string_view::npos) return static_cast<int>(i) + 1;
+  return kInvalidFont;
+}
+
+bool ReadFont(const uint8_t* image, size_t size, Font& f) {
+  f.Image = image;
+  f.Size = size;
+  f.CharCount = static_cast<int>(Word(image + 0x81));
+  f.FirstChar = image[0x84];
+  f.TopHeight = static_cast<int8_t>(image[0x88]);
+  f.Descent = -static_cast<int8_t>(image[0x8A]);
+  f.Widths = kFontTables + 2 * static_cast<size_t>(f.CharCount);
+  f.Strokes = f.Widths + static_cast<size_t>(f.CharCount);
+  if (f.Strokes > size) return false;
+  for (int i = 0; i < f.CharCount; ++i)
+    if (!StrokesEnd(image, size, f.Strokes + Word(image + kFontTables + 2 * i))) return false;
+  return true;
+}
+
+const Font* StrokedFont() { return state.FontNumber == kDefaultFont ? nullptr : &state.Fonts[state.FontNumber]; }
+
+// The glyph index of a character, or -1 where the font has none.
+int GlyphIndex(const Font& f, unsigned char ch) {
+  int i = ch - f.FirstChar;
+  return i >= 0 && i < f.CharCount ? i : -1;
+}
+
+// Font units to pixels: size/4 of the design size, truncating.
+int64_t Scaled(int64_t units) { return units * state.CharSize / 4; }
+
+int64_t Advance(unsigned char ch) {
+  const Font* f = StrokedFont();
+  if (f == nullptr) return 8 * state.CharSize;
+  int i = GlyphIndex(*f, ch);
+  return i < 0 ? 0 : Scaled(f->Image[f->Widths + i]);
+}
+
+// Keeps far-off stroke ends in the line's range; such strokes are invisible
+// whether clamped or not.
+int64_t Clamp(int64_t v) { return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); }
+
+// One glyph's strokes from its pen: the origin on the baseline.
+void StrokeGlyph(const Font& f, int index, int64_t penX, int64_t penY) {
+  size_t at = f.Strokes + Word(f.Image + kFontTables + 2 * index);
+  int64_t x = penX, y = penY;
+  for (;; at += 2) {
+    uint8_t first = f.Image[at], second = f.Image[at + 1];
+    int fx = first & 0x3F, fy = second & 0x3F;
+    if (second & 0x40) fy = -((64 - fy) % 64);
+    int64_t nx, ny;
+    if (state.TextDirection == kHorizontal) {
+      nx = penX + Scaled(fx);
+      ny = penY - Scaled(fy);
+    } else {
+      nx = penX - Scaled(fy);
+      ny = penY - Scaled(fx);
+    }
+    nx = Clamp(nx);
+    ny = Clamp(ny);
+    if (second & 0x80) PacedLine(x, y, nx, ny);
+    x = nx;
+    y = ny;
+    if (first == 0) break;
+  }
+}
+
+// One 8 x 8 glyph, its set bits as blocks of CharSize pixels, clipped.
+void BitmapGlyph(unsigned char ch, int64_t penX, int64_t penY) {
+  int64_t s = state.CharSize, pixels = 0;
+  for (int r = 0; r < 8; ++r) {
+    for (int k = 0; k < 8; ++k) {
+      if (!(fonts::kCp437_8x8[ch][r] & (0x80 >> k))) continue;
+      int64_t left = penX + r * s, top = penY - (k + 1) * s + 1;  // vertical
+      if (state.TextDirection == kHorizontal) {
+        left = penX + k * s;
+        top = penY + r * s;
+      }
+      int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + s, kWidth);
+      int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + s, kHeight);
+      for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x) WritePixel(static_cast<int>(x), static_cast<int>(y), state.DrawColour);
+      pixels += std::max<int64_t>(0, x1 - x0) * std::max<int64_t>(0, y1 - y0);
+    }
+  }
+  host::Pace(kGlyphPixelMicros * pixels);
+}
+
+void ResetDrawing() {
+  state.DrawColour = 3;
+  state.FillPattern = kSolidFill;
+  state.FillColour = 3;
+  state.FontNumber = kDefaultFont;
+  state.TextDirection = kHorizontal;
+  state.CharSize = 1;
+}
+
+}  // namespace
+
+const uint8_t kCgaDriver[] = {'B', 'G', 'D', 0x1A, 3, 'C', 'G', 'A'};
+const size_t kCgaDriverSize = sizeof kCgaDriver;
+
+void Reset() { state = State{}; }
+
+// ---------------------------------------------------------------- set-up
+
+int RegisterDriver(const void* image) {
+  const uint8_t* p = static_cast<const uint8_t*>(image);
+  // Byte by byte, so a foreign image is refused at its first wrong byte.
+  bool ours = p != nullptr;
+  for (size_t i = 0; ours && i < sizeof kDriverSignature; ++i) ours = p[i] == kDriverSignature[i];
+  ours = ours && p[4] == 3 && p[5] == 'C' && p[6] == 'G' && p[7] == 'A';
+  if (!ours) return state.ResultCode = kInvalidDriver;
+  state.DriverRegistered = true;
+  return kCga;
+}
+
+int RegisterFont(const void* image, size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(image);
+  int font = p == nullptr ? kInvalidFont : IdentifyFont(p, size);
+  Font f;
+  if (font < 0 || !ReadFont(p, size, f)) return state.ResultCode = kInvalidFont;
+  state.Fonts[font] = f;
+  return font;
+}
+
+void InitGraph(int& driver, int& mode, std::string_view path) {
+  (void)path;
+  int code = kOk;
+  if (driver != kCga || !state.DriverRegistered) code = kFileNotFound;
+  else if (mode < kCgaC0 || mode > kCgaC3) code = kInvalidMode;
+  if (code != kOk) {
+    state.ResultCode = code;
+    driver = code;
+    return;
+  }
+  dos::Regs r;
+  if (!state.GraphicsOn) {
+    r.ax = 0x0F00;
+    pc::Int10(r);
+    state.TextMode = r.al();
+  }
+  r = {};
+  r.ax = kCgaGraphicsMode;
+  pc::Int10(r);
+  pc::OutPort(kColourSelect, kModeSelect[mode]);
+  ResetDrawing();
+  state.GraphicsOn = true;
+  state.ResultCode = kOk;
+}
+
+void CloseGraph() {
+  if (!state.GraphicsOn) return;
+  dos::Regs r;
+  r.ax = state.TextMode;
+  pc::Int10(r);
+  ResetDrawing();
+  state.GraphicsOn = false;
+  state.ResultCode = kOk;
+}
+
+int GraphResult() {
+  int code = state.ResultCode;
+  state.ResultCode = kOk;
+  return code;
+}
+
+std::string_view GraphErrorMsg(int code) {
+  if (code > 0 || code < kInvalidDeviceNum) return "Unknown graphics error";
+  return kMessages[-code];
+}
+
+// ---------------------------------------------------------------- drawing
+
+int GetMaxX() { return kWidth - 1; }
+int GetMaxY() { return kHeight - 1; }
+
+void SetColor(int colour) { state.DrawColour = colour; }
+int GetColor() { return state.DrawColour; }
+
+void SetFillStyle(int pattern, int colour) {
+  if (pattern < kEmptyFill || pattern > kCloseDotFill) {
+    state.ResultCode = kError;
+    return;
+  }
+  state.FillPattern = pattern;
+  state.FillColour = colour;
+}
+
+void PutPixel(int x, int y, int colour) {
+  if (Drawing() && OnScreen(x, y)) WritePixel(x, y, colour);
+}
+
+int GetPixel(int x, int y) { return Drawing() && OnScreen(x, y) ? ReadPixel(x, y) : 0; }
+
+void Line(int x1, int y1, int x2, int y2) {
+  if (Drawing()) PacedLine(x1, y1, x2, y2);
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  if (!Drawing()) return;
+  PacedLine(x1, y1, x2, y1);
+  PacedLine(x2, y1, x2, y2);
+  PacedLine(x2, y2, x1, y2);
+  PacedLine(x1, y2, x1, y1);
+}
+
+void FloodFill(int x, int y, int border) {
+  if (!Drawing() || !OnScreen(x, y)) return;
+  border &= 3;
+  // Painted pixels are kept apart from the screen: with a pattern, a painted
+  // pixel may well be of the border colour, or look unpainted.
+  std::bitset<kWidth * kHeight> painted;
+  auto open = [&](int px, int py) { return !painted[py * kWidth + px] && ReadPixel(px, py) != border; };
+  struct Seed { int16_t x, y; };
+  Seed seeds[kFloodSeeds];
+  int count = 0;
+  if (open(x, y)) seeds[count++] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  const uint8_t* rows = kPatterns[state.FillPattern];
+  while (count > 0) {
+    Seed s = seeds[--count];
+    if (!open(s.x, s.y)) continue;
+    int left = s.x, right = s.x;
+    while (left > 0 && open(left - 1, s.y)) --left;
+    while (right < kWidth - 1 && open(right + 1, s.y)) ++right;
+    for (int px = left; px <= right; ++px) {
+      painted[s.y * kWidth + px] = true;
+      bool set = rows[s.y & 7] & (0x80 >> (px & 7));
+      WritePixel(px, s.y, set ? state.FillColour : 0);
+    }
+    host::Pace(kSpanMicros + kFillPixelMicros * (right - left + 1));
+    // One seed for each open run touching the span, above and below.
+    for (int ny : {s.y - 1, s.y + 1}) {
+      if (ny < 0 || ny >= kHeight) continue;
+      for (int px = left; px <= right; ++px) {
+        if (!open(px, ny)) continue;
+        if (count == kFloodSeeds) {
+          state.ResultCode = kNoFloodMem;
+          return;
+        }
+        seeds[count++] = {static_cast<int16_t>(px), static_cast<int16_t>(ny)};
+        while (px < right && open(px + 1, ny)) ++px;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- text
+
+void SetTextStyle(int font, int direction, int size) {
+  if (font < kDefaultFont || font > kGothicFont) {
+    state.ResultCode = kInvalidFontNum;
+    return;
+  }
+  // No font file is ever read: a font not registered is a missing file.
+  if (font != kDefaultFont && state.Fonts[font].Image == nullptr) {
+    state.ResultCode = kFontNotFound;
+    return;
+  }
+  if ((direction != kHorizontal && direction != kVertical) || size < 1 || size > 32767) {
+    state.ResultCode = kError;
+    return;
+  }
+  state.FontNumber = font;
+  state.TextDirection = direction;
+  state.CharSize = size;
+}
+
+void OutTextXY(int x, int y, std::string_view text) {
+  if (!Drawing()) return;
+  const Font* f = StrokedFont();
+  bool horizontal = state.TextDirection == kHorizontal;
+  int64_t penX = x, penY = y;
+  // The pen of a stroked glyph is on the baseline, below the capitals' tops.
+  if (f != nullptr) (horizontal ? penY : penX) += Scaled(f->TopHeight);
+  for (char c : text) {
+    // Glyphs only ever reach right of (or above) their pen: past the screen
+    // nothing more can show.
+    if (horizontal ? penX >= kWidth : penY < 0) break;
+    auto ch = static_cast<unsigned char>(c);
+    if (f == nullptr) {
+      BitmapGlyph(ch, penX, penY);
+    } else {
+      int i = GlyphIndex(*f, ch);
+      if (i < 0) continue;
+      StrokeGlyph(*f, i, penX, penY);
+    }
+    (horizontal ? penX : penY) += horizontal ? Advance(ch) : -Advance(ch);
+  }
+}
+
+int TextWidth(std::string_view text) {
+  const Font* f = StrokedFont();
+  if (f == nullptr) return static_cast<int>(8 * static_cast<int64_t>(text.size()) * state.CharSize);
+  int64_t units = 0;
+  for (char c : text) {
+    int i = GlyphIndex(*f, static_cast<unsigned char>(c));
+    if (i >= 0) units += f->Image[f->Widths + i];
+  }
+  return static_cast<int>(Scaled(units));
+}
+
+int TextHeight(std::string_view text) {
+  (void)text;
+  const Font* f = StrokedFont();
+  if (f == nullptr) return 8 * state.CharSize;
+  return static_cast<int>(Scaled(f->TopHeight + f->Descent + 1));
+}
+
+}  // namespace bgi

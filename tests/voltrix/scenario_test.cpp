@@ -1,0 +1,164 @@
+// Whole games of the PC build with rigged dice, checked through the screen
+// dumps (golden files for the main screens), the trace and the exit code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/voltrix/machine.h"
+
+namespace {
+
+using voltrix_test::DumpRow;
+using voltrix_test::ExpectGolden;
+using voltrix_test::Outcome;
+using voltrix_test::RunScript;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The sound events of a trace, without their times and the exit.
+std::vector<std::string> Sounds(const std::vector<std::string>& trace) {
+  std::vector<std::string> out;
+  for (const std::string& line : trace) {
+    const std::string event = line.substr(line.find(' ') + 1);
+    if (event.rfind("exit", 0) != 0) out.push_back(event);
+  }
+  return out;
+}
+
+// A blank screen, white on black: how the program leaves it on N and Q.
+void ExpectClearedScreen(const std::string& dump) {
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(DumpRow(dump, row), std::string(80, ' ')) << row;
+    EXPECT_EQ(DumpRow(dump, 26 + row), std::string(80, 'F')) << row;
+    EXPECT_EQ(DumpRow(dump, 52 + row), std::string(80, '0')) << row;
+  }
+}
+
+TEST(Scenario, StraightAndPopupsOverTheBoard) {
+  const Outcome out = RunScript("straight");
+  EXPECT_EQ(out.exitCode, 255);
+  ExpectGolden("straight", out.screens.at("straight"));
+  ExpectGolden("rules", out.screens.at("rules"));
+  ExpectGolden("credits", out.screens.at("credits"));
+  ExpectGolden("stats-first-game", out.screens.at("stats"));
+  // F1, F2, F3 and their control keys leave every cell and colour as it was.
+  EXPECT_EQ(out.screens.at("after"), out.screens.at("straight"));
+  ExpectGolden("bust", out.screens.at("bust"));
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("banked"), 20), "TOTAL = 0*"));
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("banked"), 20), "TOTAL = 50 "));
+}
+
+TEST(Scenario, KeepersAreNeverCountedTwiceAndAllSixReturn) {
+  const Outcome out = RunScript("keepers");
+  struct Step {
+    const char* screen;
+    const char* roundPoints;
+  } const steps[] = {
+      {"fives", "TOTAL =   550"}, {"allkept", "TOTAL =   750"},
+      {"ones", "TOTAL =  1050"},  {"sixes", "TOTAL =   600"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(Contains(DumpRow(out.screens.at(s.screen), 20), s.roundPoints)) << s.screen;
+  }
+  // All six kept: the roll row is empty, the keepers row full.
+  const std::string& allKept = out.screens.at("allkept");
+  EXPECT_EQ(DumpRow(allKept, 3), "║" + std::string(78, ' ') + "║");
+  EXPECT_TRUE(Contains(DumpRow(allKept, 12), "╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗"));
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("sixes"), 20), "TOTAL = 1050"));
+  EXPECT_TRUE(Contains(DumpRow(out.final, 20), "TOTAL = 1650"));
+}
+
+TEST(Scenario, LastTurnWinnerAndStatisticsAcrossGames) {
+  const Outcome out = RunScript("endgame");
+  ExpectGolden("last-turn", out.screens.at("lastturn"));
+  ExpectGolden("winner", out.screens.at("winner"));
+  ExpectGolden("stats-after-game", out.screens.at("stats"));
+  // Space: a new game with the same players, totals back to the stars.
+  const std::string& next = out.screens.at("newgame");
+  EXPECT_TRUE(Contains(DumpRow(next, 19), "> Ann <"));
+  EXPECT_TRUE(Contains(DumpRow(next, 20), "║    ********      ║║ TOTAL =   100           Ann"));
+  EXPECT_FALSE(Contains(next, "LAST turn"));
+  EXPECT_EQ(DumpRow(next, 77), std::string(80, '5'));  // cleared in magenta
+}
+
+TEST(Scenario, TieGoesToTheLowerPlayerAndNewPlayersResetTheStatistics) {
+  const Outcome out = RunScript("tie");
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("winner"), 11), "* *  Ann  * *"));
+  const std::string& stats = out.screens.at("stats");
+  EXPECT_TRUE(Contains(stats, "Number of Games Played = 0"));
+  EXPECT_TRUE(Contains(stats, " 1 Dee             0    0        0 "));
+  EXPECT_FALSE(Contains(stats, "Ann"));
+  EXPECT_EQ(out.exitCode, 0);  // q quits: Caps Lock is on after the names
+  ExpectClearedScreen(out.final);
+}
+
+TEST(Scenario, OnePlayerEndsAtFiveThousandAndNLeaves) {
+  const Outcome out = RunScript("leave");
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("winner"), 11), "* *  Zoe  * *"));
+  EXPECT_EQ(out.screens.at("again"), out.screens.at("winner"));
+  EXPECT_EQ(out.exitCode, 0);
+  ExpectClearedScreen(out.final);
+  ASSERT_FALSE(out.trace.empty());
+  EXPECT_EQ(out.trace.back().substr(out.trace.back().find(' ')), " exit 0");
+}
+
+TEST(Scenario, PlayerEntry) {
+  const Outcome out = RunScript("setup");
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("seven"), 7), "NUMBER OF PLAYERS (1-6)? 7 "));
+  EXPECT_FALSE(Contains(out.screens.at("redrawn"), "F1 for rules"));
+  ExpectGolden("names", out.screens.at("names"));
+  const std::string& board = out.screens.at("board");
+  EXPECT_TRUE(Contains(DumpRow(board, 19), "> Abcdefghij <"));
+  EXPECT_TRUE(Contains(DumpRow(board, 19), "> Mary An <"));
+  EXPECT_TRUE(Contains(DumpRow(board, 22), "╔══════> - <═══════╗"));
+  EXPECT_TRUE(Contains(DumpRow(board, 20), "  NEXT = Mary An     ║"));
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("third"), 20), "  NEXT =             ║"));
+}
+
+// F5 at the title counts at the player-count question: the sweeps of player
+// entry and the first turn are silent; F5 after the roll brings the sound back.
+TEST(Scenario, SoundOffLeavesOnlyPauses) {
+  const std::vector<std::string> sounds = Sounds(RunScript("sound").trace);
+  ASSERT_GE(sounds.size(), 8u);
+  const std::vector<std::string> start(sounds.begin(), sounds.begin() + 8);
+  EXPECT_EQ(start, (std::vector<std::string>{"tone 100", "tone 500", "tone 1000", "tone 1500",
+                                              "silence", "sweep 2000 4000 0", "silence",
+                                              "tone 75"}));
+}
+
+TEST(Scenario, ReleaseBoxOnAltF10) {
+  const Outcome out = RunScript("release");
+  ExpectGolden("release", out.screens.at("release"));
+  EXPECT_EQ(out.screens.at("after"), out.screens.at("board"));
+}
+
+TEST(Scenario, KeysTypedDuringTheRollAreDropped) {
+  const Outcome out = RunScript("ahead");
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("second"), 20), "TOTAL =   100"));
+}
+
+// The real program: options, dumps, trace and exit code as a user gets them.
+TEST(Program, PlaysAScriptedGameToTheEnd) {
+  const std::string dir = testing::TempDir() + "voltrix-program-";
+  const char* binary = std::getenv("VOLTRIX_BINARY");
+  ASSERT_NE(binary, nullptr);
+  // From the temporary folder: the script's own dumps land there.
+  const std::string command = "cd " + testing::TempDir() + " && " + binary +
+                              "/voltrix/pc/voltrix-pc --headless --script=" +
+                              voltrix_test::SourcePath("tests/voltrix/scripts/leave.txt") +
+                              " --screen=" + dir + "screen.txt --trace=" + dir + "trace.txt" +
+                              " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectClearedScreen(voltrix_test::ReadFile(dir + "screen.txt"));
+  const std::string trace = voltrix_test::ReadFile(dir + "trace.txt");
+  EXPECT_TRUE(Contains(trace, " tone 1500\n"));
+  EXPECT_TRUE(Contains(trace, " exit 0\n"));
+}
+
+}  // namespace
