@@ -294,6 +294,7 @@ void Finish(int code) {
   trace::Event(state.endMicros / 1000, "exit " + std::to_string(code));
   trace::Close();
   files::Reset(files::state.dataDir);
+  state.session.frontEnd = nullptr;  // Main's front end ends with it
 }
 
 const Screen& FinalScreen() { return state.final; }

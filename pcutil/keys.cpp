@@ -36,8 +36,8 @@ void WriteRule(char left, char fill, char right) {
 
 constexpr int kBoxRow = 4, kBoxRows = 3, kBoxBytes = 31 * 2;
 
-}  // namespace
-
+// The code an extended key's second byte turns into; codes not in the table
+// come back as they are.
 uint8_t TranslateExtended(uint8_t scan) {
   for (const Translation& t : kTranslations) {
     if (t.scan == scan) return t.code;
@@ -50,6 +50,8 @@ uint8_t TranslateExtended(uint8_t scan) {
   }
   return scan;
 }
+
+}  // namespace
 
 uint8_t GetKey(bool echo) {
   uint8_t code = pccon::ReadKey();

@@ -51,8 +51,6 @@ constexpr uint8_t kKeyRelease = 147;   // Alt-F10
 // One key as a single code: extended keys translated, Backspace made 19;
 // with `echo`, a printable key is written at the cursor.
 uint8_t GetKey(bool echo);
-// The code an extended key's second byte turns into.
-uint8_t TranslateExtended(uint8_t scan);
 
 // Writes `attribute` into the cells of `row` whose columns (1..80) are set.
 void PaintAttributes(const std::bitset<81>& columns, int row, uint8_t attribute);

@@ -4,7 +4,7 @@
 set -u
 root=${1:-.}
 cd "$root" || exit 2
-files=$(find . -path ./build -prune -o -path ./host -prune -o -path ./tools -prune -o -path ./tests -prune \
+files=$(find . -path './build*' -prune -o -path ./host -prune -o -path ./tools -prune -o -path ./tests -prune \
         -o -path './.git' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | grep -v '_test\.cpp$' | grep -v '/tests/')
 bad=0
 headers='#include *<(SDL[^>]*|unistd\.h|fcntl\.h|termios\.h|signal\.h|csignal|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|sys/[^>]*|png\.h|ctime|time\.h|chrono|thread|mutex|condition_variable|iostream|fstream|filesystem)>'

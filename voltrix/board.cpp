@@ -183,21 +183,20 @@ void ShowRoundPoints(int value) {
   runtime::Write(runtime::W(value, 5), "  ");
 }
 
-void ShowTurnStatus(int player) {
+void ShowTurnStatus(int player, bool afterBust) {
+  if (afterBust) {
+    build::SetTextBackground(Colour::Cyan);
+    ClearStatusField();
+    build::GoToXY(kStatusColumn, kStatusRow);
+    runtime::Write("  NEXT = ", game.names[player]);
+    return;
+  }
   SetColours(Colour::Blue, Colour::Cyan);
   ClearStatusField();
   build::GoToXY(47, kStatusRow);
   build::SetTextColour(Colour::Red, true);
   runtime::Write(game.names[player]);
   build::SetTextColour(Colour::Blue);
-}
-
-// After a bust: whose turn comes next.
-void ShowNextPlayer(int player) {
-  build::SetTextBackground(Colour::Cyan);
-  ClearStatusField();
-  build::GoToXY(kStatusColumn, kStatusRow);
-  runtime::Write("  NEXT = ", game.names[player]);
 }
 
 void HighlightCurrentTotal() {

@@ -1,7 +1,6 @@
-// The services each build of VOLTRIX supplies to the shared game: the text
-// screen, colours by name, keys with the build's codes, sound and pauses,
-// popup save and restore, the title, and the texts and places that differ.
-// Ordinary text goes through runtime::Write on runtime::Output in both builds.
+// The services each build of VOLTRIX supplies to the shared game: screen,
+// colours by name, keys with the build's codes, sound, popup save and restore,
+// the title, and the texts and places that differ (text goes through runtime::Write).
 #pragma once
 
 #include <cstdint>

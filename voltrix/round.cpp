@@ -151,7 +151,7 @@ void PlayTurn() {
   ClearDiceRows();
   uint8_t key;
   do {
-    ShowTurnStatus(game.currentPlayer);
+    ShowTurnStatus(game.currentPlayer, false);
     RollDice();
     ScoreRoll();
     if (!round.bust) {
@@ -162,7 +162,7 @@ void PlayTurn() {
       ShowRoundPoints(0);
     }
     round.allSix = false;
-    if (round.bust) ShowNextPlayer(game.currentPlayer % game.playerCount + 1);
+    if (round.bust) ShowTurnStatus(game.currentPlayer % game.playerCount + 1, true);
     build::FlushKeys();
     key = WaitForRollKey();
     if (!AnyInPlay()) ReturnAllDice();

@@ -85,8 +85,8 @@ void DrawDieFace(int face, int column);
 void ClearDieSlot(int column);
 void ClearDiceRows();
 void ShowRoundPoints(int value);
-void ShowTurnStatus(int player);
-void ShowNextPlayer(int player);
+// The player about to roll, or after a bust the player whose turn comes next.
+void ShowTurnStatus(int player, bool afterBust);
 void HighlightCurrentTotal();
 void ShowTotal();
 void ShowLastTurnNotice();

@@ -92,10 +92,13 @@ struct State {
     inputOpen = true;
     mouseOn = messageShown = holding = holdOver = false;
     cols = kCols, rows = kRows;
+    lastByte = {};
   }
 };
 
-State g;
+// Never destroyed: an abort ends the process while the user's thread may
+// still be in poll(2) with it.
+State& g = *new State;
 
 // Async-signal-safe: write(2) and poll(2) only.
 void WriteAll(const char* bytes, size_t count) {

@@ -120,7 +120,8 @@ Rect Fit(int frameW, int frameH, double aspect, bool border, int outW, int outH)
   Rect r;
   if (frameW < 1 || frameH < 1 || aspect <= 0 || outW < 1 || outH < 1) return r;
   // The widest picture of the right shape, by whole output pixels.
-  int h = static_cast<int>(std::min(outH / (1 + 2.0 / 24), outW / (aspect + 2.0 / 24))) + 1;
+  double band = border ? 2.0 / 24 : 0;
+  int h = static_cast<int>(std::min(outH / (1 + band), outW / (aspect + band))) + 1;
   auto widthOf = [&](int height) { return static_cast<int>(std::lround(height * aspect)); };
   while (h > 1 && !Fits(border, widthOf(h), h, outW, outH)) --h;
   int w = std::max(widthOf(h), 1);

@@ -4,6 +4,7 @@
 #include "host/window/window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -51,6 +52,7 @@ constexpr double kNominalAspect = 4.0 / 3.0;
 
 int64_t Now() { return sound::Micros() - state.start; }
 
+static int dbgDraws = 0, dbgPresents = 0;
 void Wake() {
   if (state.wakePending.exchange(true)) return;
   SDL_Event ev{};
@@ -77,6 +79,7 @@ void TakeScreen() {
   state.wakePending = false;
   std::lock_guard<std::mutex> guard(state.lock);
   if (!state.fresh) return;
+  ++dbgPresents;
   std::swap(state.shown, state.pending);
   state.fresh = false;
   state.haveScreen = true;
@@ -100,6 +103,7 @@ bool UploadFrame() {
 }
 
 void Draw() {
+  if (++dbgDraws % 20 == 0) std::fprintf(stderr, "DBG draws=%d presents=%d t=%lld\n", dbgDraws, dbgPresents, (long long)Now());
   const Screen& s = state.shown;
   bool picture = state.haveScreen && s.width > 0 && s.height > 0;
   if (picture && state.frameStale) picture = UploadFrame();
@@ -126,15 +130,18 @@ void Draw() {
   state.drawDue = false;
 }
 
-// Window coordinates to the machine pixel under them; false before a frame.
+// Window coordinates to the machine pixel under them, where the screen is
+// shown now (its draw may still be due); false before the first screen.
 bool MachinePoint(int wx, int wy, int& x, int& y) {
-  if (!state.haveScreen || state.picture.w < 1) return false;
+  const Screen& s = state.shown;
+  if (!state.haveScreen || s.width < 1 || s.height < 1) return false;
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(state.window, &ww, &wh);
   SDL_GetRendererOutputSize(state.renderer, &ow, &oh);
   int px = static_cast<int>(static_cast<int64_t>(wx) * ow / std::max(ww, 1));
   int py = static_cast<int>(static_cast<int64_t>(wy) * oh / std::max(wh, 1));
-  ToMachine(state.picture, state.shown.width, state.shown.height, px, py, x, y);
+  Rect picture = Fit(s.width, s.height, s.aspect, s.border >= 0, ow, oh);
+  ToMachine(picture, s.width, s.height, px, py, x, y);
   return true;
 }
 
@@ -241,7 +248,10 @@ void Handle(const SDL_Event& ev) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: OnButton(ev.button); break;
-    default: break;  // the wake-up event only wakes
+    default:
+      // Take the screen at once, so that a click behind it lands on it.
+      if (ev.type == state.wakeEvent) TakeScreen();
+      break;
   }
 }
 
@@ -294,6 +304,7 @@ bool Open(const Options& options, const ProgramInfo& info) {
   state.Reset();
   state.options = options;
   state.program = info.name ? info.name : "program";
+  state.start = sound::Micros();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: the pixels stay sharp
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   state.wakeEvent = SDL_RegisterEvents(1);
@@ -320,7 +331,6 @@ bool Open(const Options& options, const ProgramInfo& info) {
 }
 
 int Run(const std::function<int()>& program) {
-  state.start = sound::Micros();
   std::thread worker([&program] {
     int code = program();
     if (sound::state.device) sound::Push(sound::Micros(), 0);

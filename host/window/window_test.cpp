@@ -286,6 +286,15 @@ void Record(const InputEvent& ev) { received.push_back(ev); }
 
 void PushSdl(SDL_Event ev) { SDL_PushEvent(&ev); }
 
+// Waits until `count` events came; false when they do not come within a few
+// seconds, so that a lost event fails the test instead of hanging it.
+bool AwaitEvents(size_t count) {
+  for (int polls = 0; received.size() < count; ++polls) {
+    if (polls > 500 || PollInput() == Input::Quit) return false;
+  }
+  return true;
+}
+
 // The user at the window: Shift+Q, a click in the middle of the picture, a
 // screenshot, then the window closed.
 int UserBoot() {
@@ -296,26 +305,24 @@ int UserBoot() {
   key.key.keysym.sym = SDLK_q;
   key.key.keysym.mod = KMOD_LSHIFT;
   PushSdl(key);
-  while (received.empty()) {
-    if (WaitInput() != Input::Event) return 1;
-  }
+  if (!AwaitEvents(1)) return 1;
   SDL_Event click{};  // the middle of the 680 x 520 window of --scale=1
   click.type = SDL_MOUSEBUTTONDOWN;
   click.button.button = SDL_BUTTON_RIGHT;
   click.button.x = 340;
   click.button.y = 260;
   PushSdl(click);
-  while (received.size() < 3) {
-    if (WaitInput() != Input::Event) return 1;
-  }
+  if (!AwaitEvents(3)) return 1;
   key.key.keysym.sym = SDLK_PRINTSCREEN;
   key.key.keysym.mod = 0;
   PushSdl(key);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   PushSdl(quit);
-  while (WaitInput() == Input::Event) {}
-  return 255;  // as the runtime ends a program that was closed
+  for (int polls = 0; polls < 500; ++polls) {
+    if (PollInput() == Input::Quit) return 255;  // as the runtime ends a closed program
+  }
+  return 1;
 }
 
 std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {
@@ -339,6 +346,9 @@ class WindowRun : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Software drawing throughout: no GL library is loaded (or leaks).
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     if (!WindowAvailable()) GTEST_SKIP() << "SDL's offscreen driver cannot be started";
     received.clear();
     dir = std::filesystem::temp_directory_path() / ("window_" + std::to_string(::getpid()));

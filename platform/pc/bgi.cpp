@@ -342,7 +342,6 @@ void CloseGraph() {
   pc::Int10(r);
   ResetDrawing();
   state.GraphicsOn = false;
-  state.ResultCode = kOk;
 }
 
 int GraphResult() {

@@ -56,11 +56,13 @@ struct Glyph {
 };
 
 std::vector<uint8_t> MakeFont(const std::string& name, int first, const std::vector<Glyph>& glyphs) {
-  std::string text = name + " font for tests";
-  std::vector<uint8_t> img = {0x50, 0x4B, 0x08, 0x08, 0x42, 0x47, 0x49, static_cast<uint8_t>(text.size())};
-  img.insert(img.end(), text.begin(), text.end());
-  img.push_back(0x1A);
-  img.resize(0x90, 0);
+  const std::string text = name + " font for tests";
+  const uint8_t signature[] = {0x50, 0x4B, 0x08, 0x08, 0x42, 0x47, 0x49};
+  std::vector<uint8_t> img(0x90, 0);
+  std::copy(std::begin(signature), std::end(signature), img.begin());
+  img[7] = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), img.begin() + 8);
+  img[8 + text.size()] = 0x1A;
   img[0x80] = '+';
   img[0x81] = static_cast<uint8_t>(glyphs.size());
   img[0x84] = static_cast<uint8_t>(first);
@@ -78,7 +80,7 @@ std::vector<uint8_t> MakeFont(const std::string& name, int first, const std::vec
     strokes.push_back(0);
   }
   for (const Glyph& g : glyphs) img.push_back(static_cast<uint8_t>(g.width));
-  img.insert(img.end(), strokes.begin(), strokes.end());
+  for (uint8_t b : strokes) img.push_back(b);
   return img;
 }
 

@@ -115,8 +115,8 @@ int ReadLine(runtime::TextFile& f) {
       }
     }
   }
-  f.bufPtr[n++] = '\r';
-  f.bufPtr[n++] = '\n';
+  for (char end : {'\r', '\n'})
+    if (n < f.bufSize) f.bufPtr[n++] = end;
   Put("\r\n", 2);
   f.bufPos = 0;
   f.bufEnd = static_cast<uint16_t>(n);

@@ -1,12 +1,17 @@
 // Whole games of the PC build with rigged dice, checked through the screen
 // dumps (golden files for the main screens), the trace and the exit code.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fonts/fonts.h"
+#include "host/test_api.h"
+#include "platform/pc/bgi.h"
 #include "tests/voltrix/machine.h"
+#include "voltrix/pc/program.h"
 
 namespace {
 
@@ -141,17 +146,33 @@ TEST(Scenario, KeysTypedDuringTheRollAreDropped) {
   EXPECT_TRUE(Contains(DumpRow(out.screens.at("second"), 20), "TOTAL =   100"));
 }
 
+// A driver or font image that does not register ends the program at once
+// with its one-line message and exit code 1.
+TEST(Title, RefusedImagesEndTheProgram) {
+  static const uint8_t kForeign[64] = {};
+  struct Case {
+    void (*body)();
+    std::string message;
+  } const cases[] = {
+      {[] { voltrix::pc::ShowTitleWith(kForeign, fonts::kTriplexChr, fonts::kTriplexChrSize); },
+       "CGA: " + std::string(bgi::GraphErrorMsg(bgi::kInvalidDriver))},
+      {[] { voltrix::pc::ShowTitleWith(bgi::kCgaDriver, kForeign, sizeof kForeign); },
+       "Triplex: " + std::string(bgi::GraphErrorMsg(bgi::kInvalidFont))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(voltrix_test::RunOnMachine(c.body, "key 1\n"), 1) << c.message;
+    EXPECT_EQ(voltrix_test::Cells(host::test::LastScreen(), 1, 1, c.message.size()), c.message);
+  }
+}
+
 // The real program: options, dumps, trace and exit code as a user gets them.
 TEST(Program, PlaysAScriptedGameToTheEnd) {
   const std::string dir = testing::TempDir() + "voltrix-program-";
-  const char* binary = std::getenv("VOLTRIX_BINARY");
-  ASSERT_NE(binary, nullptr);
   // From the temporary folder: the script's own dumps land there.
-  const std::string command = "cd " + testing::TempDir() + " && " + binary +
-                              "/voltrix/pc/voltrix-pc --headless --script=" +
-                              voltrix_test::SourcePath("tests/voltrix/scripts/leave.txt") +
-                              " --screen=" + dir + "screen.txt --trace=" + dir + "trace.txt" +
-                              " 2>/dev/null";
+  const std::string command =
+      "cd " + testing::TempDir() + " && " VOLTRIX_PC_EXE " --headless --script=" +
+      voltrix_test::SourcePath("tests/voltrix/scripts/leave.txt") + " --screen=" + dir +
+      "screen.txt --trace=" + dir + "trace.txt 2>/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

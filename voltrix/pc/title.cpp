@@ -7,8 +7,9 @@
 #include "platform/pc/pccon.h"
 #include "platform/runtime/runtime.h"
 #include "voltrix/build.h"
+#include "voltrix/pc/program.h"
 
-namespace voltrix::build {
+namespace voltrix::pc {
 
 namespace {
 
@@ -19,11 +20,10 @@ namespace {
 
 }  // namespace
 
-// Driver and font come from the program's own memory: no file is read. The
-// key that ends the title is left waiting for the player-count question.
-void ShowTitle() {
-  if (bgi::RegisterDriver(bgi::kCgaDriver) < 0) StartFailed("CGA: ", bgi::GraphResult());
-  if (bgi::RegisterFont(fonts::kTriplexChr, fonts::kTriplexChrSize) < 0) {
+// The key that ends the title is left waiting for the player-count question.
+void ShowTitleWith(const void* driverImage, const void* fontImage, size_t fontSize) {
+  if (bgi::RegisterDriver(driverImage) < 0) StartFailed("CGA: ", bgi::GraphResult());
+  if (bgi::RegisterFont(fontImage, fontSize) < 0) {
     StartFailed("Triplex: ", bgi::GraphResult());
   }
   int driver = bgi::kCga, mode = bgi::kCgaC2;
@@ -50,5 +50,12 @@ void ShowTitle() {
   }
   bgi::CloseGraph();
 }
+
+}  // namespace voltrix::pc
+
+namespace voltrix::build {
+
+// Driver and font come from the program's own memory: no file is read.
+void ShowTitle() { pc::ShowTitleWith(bgi::kCgaDriver, fonts::kTriplexChr, fonts::kTriplexChrSize); }
 
 }  // namespace voltrix::build
