@@ -91,6 +91,7 @@ Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_
   const int x0 = col * s.width / kCols, x1 = (col + 1) * s.width / kCols;
   const int y0 = row * s.height / kRows, y1 = (row + 1) * s.height / kRows;
   int count[6][16] = {};
+  int cellCount[16] = {};
   bool present[16] = {};
   for (int part = 0; part < parts; ++part) {
     const int px = part % across, py = part / across;
@@ -100,6 +101,7 @@ Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_
       for (int x = xa; x < xb; ++x) {
         const int c = s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] & 15;
         ++count[part][c];
+        ++cellCount[c];
         present[c] = true;
       }
     }
@@ -139,6 +141,19 @@ Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_
   Glyph g;
   g.bg = codes[colours[bestBg]];
   if (bestMask == 0) {
+    // A fine pattern (a hatch, a dither) is lost to the blocks: show it as a
+    // shade of its strongest other colour instead of a plain space.
+    int total = 0, other = -1;
+    for (int i = 0; i < n; ++i) {
+      total += cellCount[colours[i]];
+      if (i != bestBg && (other < 0 || cellCount[colours[i]] > cellCount[colours[other]])) other = i;
+    }
+    if (other >= 0 && cellCount[colours[other]] * 8 >= total) {
+      const int share = cellCount[colours[other]];
+      g.fg = codes[colours[other]];
+      g.ch = share * 8 < total * 3 ? U'░' : share * 8 <= total * 5 ? U'▒' : U'▓';
+      return g;
+    }
     g.fg = g.bg;  // a plain space: its foreground is never seen
     return g;
   }
