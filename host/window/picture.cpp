@@ -153,6 +153,54 @@ void SizeFor(int frameW, double aspect, bool border, int scale, int& w, int& h) 
   h = ph + 2 * t;
 }
 
+Rect Scale(const uint32_t* frame, int frameW, int frameH, const Rect& r, const Rect& region,
+           uint32_t* out, int outPitch) {
+  if (frameW < 1 || frameH < 1 || r.w < 1 || r.h < 1) return Rect{};
+  auto first = [](int m, int span, int size) {  // the first output pixel of machine pixel m
+    return static_cast<int>((static_cast<int64_t>(m) * span + size - 1) / size);
+  };
+  int x0 = std::clamp(region.x, 0, frameW), x1 = std::clamp(region.x + region.w, x0, frameW);
+  int y0 = std::clamp(region.y, 0, frameH), y1 = std::clamp(region.y + region.h, y0, frameH);
+  Rect o{r.x + first(x0, r.w, frameW), r.y + first(y0, r.h, frameH), 0, 0};
+  o.w = r.x + first(x1, r.w, frameW) - o.x;
+  o.h = r.y + first(y1, r.h, frameH) - o.y;
+  int lastRow = -1;
+  for (int oy = o.y; oy < o.y + o.h; ++oy) {
+    int sy = static_cast<int>(static_cast<int64_t>(oy - r.y) * frameH / r.h);
+    uint32_t* dst = out + static_cast<std::ptrdiff_t>(oy) * outPitch + o.x;
+    if (sy == lastRow) {  // a taller pixel: the row above again
+      std::copy(dst - outPitch, dst - outPitch + o.w, dst);
+      continue;
+    }
+    lastRow = sy;
+    const uint32_t* src = frame + static_cast<std::ptrdiff_t>(sy) * frameW;
+    for (int ox = o.x; ox < o.x + o.w; ++ox) {
+      *dst++ = src[static_cast<int64_t>(ox - r.x) * frameW / r.w];
+    }
+  }
+  return o;
+}
+
+Rect Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, int h) {
+  size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (w < 1 || h < 1 || a.size() < n || b.size() < n) return Rect{};
+  int x0 = w, x1 = -1, y0 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* pa = a.data() + static_cast<size_t>(y) * w;
+    const uint32_t* pb = b.data() + static_cast<size_t>(y) * w;
+    if (std::equal(pa, pa + w, pb)) continue;
+    if (y0 < 0) y0 = y;
+    y1 = y;
+    int l = 0, r = w - 1;
+    while (pa[l] == pb[l]) ++l;
+    while (pa[r] == pb[r]) --r;
+    x0 = std::min(x0, l);
+    x1 = std::max(x1, r);
+  }
+  if (y0 < 0) return Rect{};
+  return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void ToMachine(const Rect& r, int frameW, int frameH, int px, int py, int& x, int& y) {
   if (r.w < 1 || r.h < 1) {
     x = y = 0;

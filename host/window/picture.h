@@ -43,4 +43,14 @@ void SizeFor(int frameW, double aspect, bool border, int scale, int& w, int& h);
 // The machine pixel under output pixel px, py (the nearest one on the frame).
 void ToMachine(const Rect& picture, int frameW, int frameH, int px, int py, int& x, int& y);
 
+// Scales `region` of the frame (machine pixels) to its place in `picture` on
+// a 32-bit output, each output pixel taking the machine pixel ToMachine
+// gives, so that a region drawn again meets its surroundings exactly. Returns
+// the output rectangle it covered.
+Rect Scale(const uint32_t* frame, int frameW, int frameH, const Rect& picture, const Rect& region,
+           uint32_t* out, int outPitch);
+// The box round the pixels in which two composed frames of w x h differ;
+// empty when they are the same.
+Rect Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, int h);
+
 }  // namespace host::window

@@ -11,7 +11,7 @@
 namespace host::window::sound {
 
 constexpr int kRate = 48000;
-constexpr int kBufferSamples = 256;  // 5.3 ms a buffer
+constexpr int kBufferSamples = 512;  // 10.7 ms a buffer
 constexpr int kBeepEvent = -1;       // Event::hz of the short beep
 
 struct Event {

@@ -4,7 +4,7 @@
 #include "host/window/window.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <clocale>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -21,16 +21,18 @@ void State::Reset() {
   options = Options{};
   program.clear();
   window = nullptr;
-  renderer = nullptr;
-  texture = nullptr;
-  textureW = textureH = 0;
+  scratch = nullptr;
   wakeEvent = 0;
   shown = Screen{};
   haveScreen = cursorShown = blinkShown = false;
   frame.clear();
+  previous.clear();
+  converted.clear();
+  frameW = frameH = 0;
   phase = Phase{};
-  frameStale = drawDue = true;
+  frameStale = drawAll = true;
   picture = Rect{};
+  margin = 0;
   start = lastDraw = 0;
   fullScreen = quitPosted = holdOver = hostCursorHidden = false;
   mouseX = mouseY = -1;
@@ -52,7 +54,6 @@ constexpr double kNominalAspect = 4.0 / 3.0;
 
 int64_t Now() { return sound::Micros() - state.start; }
 
-static int dbgDraws = 0, dbgPresents = 0;
 void Wake() {
   if (state.wakePending.exchange(true)) return;
   SDL_Event ev{};
@@ -75,11 +76,12 @@ int DefaultScale() {
   return scale;
 }
 
+bool DrawDue() { return state.frameStale || state.drawAll; }
+
 void TakeScreen() {
   state.wakePending = false;
   std::lock_guard<std::mutex> guard(state.lock);
   if (!state.fresh) return;
-  ++dbgPresents;
   std::swap(state.shown, state.pending);
   state.fresh = false;
   state.haveScreen = true;
@@ -88,46 +90,77 @@ void TakeScreen() {
   state.frameStale = true;
 }
 
-bool UploadFrame() {
+// Scales `region` (machine pixels) into the window; the output rectangle.
+Rect Paint(SDL_Surface* out, const Rect& region) {
   const Screen& s = state.shown;
-  Compose(s, state.phase, state.frame);
-  if (!state.texture || state.textureW != s.width || state.textureH != s.height) {
-    if (state.texture) SDL_DestroyTexture(state.texture);
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
-    state.textureW = state.texture ? s.width : 0;
-    state.textureH = state.texture ? s.height : 0;
+  if (out->format->BytesPerPixel == 4) {
+    return Scale(state.converted.data(), s.width, s.height, state.picture, region,
+                 static_cast<uint32_t*>(out->pixels), out->pitch / 4);
   }
-  return state.texture &&
-         SDL_UpdateTexture(state.texture, nullptr, state.frame.data(), s.width * 4) == 0;
+  if (!state.scratch || state.scratch->w != out->w || state.scratch->h != out->h) {
+    SDL_FreeSurface(state.scratch);
+    state.scratch = SDL_CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!state.scratch) return Rect{};
+  }
+  Rect o = Scale(state.frame.data(), s.width, s.height, state.picture, region,
+                 static_cast<uint32_t*>(state.scratch->pixels), state.scratch->pitch / 4);
+  SDL_Rect r{o.x, o.y, o.w, o.h};
+  SDL_BlitSurface(state.scratch, &r, out, &r);
+  return o;
 }
 
+// Draws the pixels that changed since the last draw (all of them after a
+// change of the window), so that a blinking cursor or a count going up costs
+// next to nothing.
 void Draw() {
-  if (++dbgDraws % 20 == 0) std::fprintf(stderr, "DBG draws=%d presents=%d t=%lld\n", dbgDraws, dbgPresents, (long long)Now());
+  state.lastDraw = Now();
+  SDL_Surface* out = SDL_GetWindowSurface(state.window);
+  if (!out) return;
   const Screen& s = state.shown;
   bool picture = state.haveScreen && s.width > 0 && s.height > 0;
-  if (picture && state.frameStale) picture = UploadFrame();
-  state.frameStale = false;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(state.renderer, &ow, &oh);
-  uint32_t margin = picture && s.border >= 0 ? s.palette[s.border & 15] : 0;
-  SDL_SetRenderDrawColor(state.renderer, static_cast<Uint8>(margin >> 16),
-                         static_cast<Uint8>(margin >> 8), static_cast<Uint8>(margin), 255);
-  SDL_RenderClear(state.renderer);
-  if (picture) {
-    state.picture = Fit(s.width, s.height, s.aspect, s.border >= 0, ow, oh);
-    SDL_Rect dst{state.picture.x, state.picture.y, state.picture.w, state.picture.h};
-    SDL_RenderCopy(state.renderer, state.texture, nullptr, &dst);
+  bool all = state.drawAll;
+  Rect region;
+  if (picture && state.frameStale) {
+    std::swap(state.frame, state.previous);
+    Compose(s, state.phase, state.frame);
+    all = all || state.frameW != s.width || state.frameH != s.height;
+    if (!all) region = Changed(state.previous, state.frame, s.width, s.height);
+    state.frameW = s.width;
+    state.frameH = s.height;
+    if (out->format->BytesPerPixel == 4) {
+      state.converted.resize(state.frame.size());
+      SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_ARGB8888, state.frame.data(), s.width * 4,
+                        out->format->format, state.converted.data(), s.width * 4);
+    }
   }
-  SDL_RenderPresent(state.renderer);
+  state.frameStale = false;
+  Rect fit = picture ? Fit(s.width, s.height, s.aspect, s.border >= 0, out->w, out->h) : Rect{};
+  uint32_t margin = picture && s.border >= 0 ? s.palette[s.border & 15] & 0xFFFFFF : 0;
+  all = all || fit != state.picture || margin != state.margin;
+  state.picture = fit;
+  state.margin = margin;
+  state.drawAll = false;
+  if (all) region = picture ? Rect{0, 0, s.width, s.height} : Rect{};
+  if (!all && (region.w < 1 || region.h < 1)) return;
+  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+  if (all) {
+    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, static_cast<Uint8>(margin >> 16),
+                                          static_cast<Uint8>(margin >> 8), static_cast<Uint8>(margin)));
+  }
+  Rect o = picture ? Paint(out, region) : Rect{};
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  SDL_Rect r{o.x, o.y, o.w, o.h};
+  if (all) {
+    SDL_UpdateWindowSurface(state.window);
+  } else if (o.w > 0 && o.h > 0) {
+    SDL_UpdateWindowSurfaceRects(state.window, &r, 1);
+  }
   // The machine's pointer stands in for the host's while it is shown.
   bool hide = picture && s.pointer.visible;
   if (hide != state.hostCursorHidden) {
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     state.hostCursorHidden = hide;
   }
-  state.lastDraw = Now();
-  state.drawDue = false;
 }
 
 // Window coordinates to the machine pixel under them, where the screen is
@@ -137,7 +170,7 @@ bool MachinePoint(int wx, int wy, int& x, int& y) {
   if (!state.haveScreen || s.width < 1 || s.height < 1) return false;
   int ww = 1, wh = 1, ow = 1, oh = 1;
   SDL_GetWindowSize(state.window, &ww, &wh);
-  SDL_GetRendererOutputSize(state.renderer, &ow, &oh);
+  SDL_GetWindowSizeInPixels(state.window, &ow, &oh);
   int px = static_cast<int>(static_cast<int64_t>(wx) * ow / std::max(ww, 1));
   int py = static_cast<int>(static_cast<int64_t>(wy) * oh / std::max(wh, 1));
   Rect picture = Fit(s.width, s.height, s.aspect, s.border >= 0, ow, oh);
@@ -185,7 +218,7 @@ void Screenshot() {
 void ToggleFullScreen() {
   state.fullScreen = !state.fullScreen;
   SDL_SetWindowFullscreen(state.window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  state.drawDue = true;
+  state.drawAll = true;
 }
 
 void CloseAsked() {
@@ -239,7 +272,7 @@ void OnButton(const SDL_MouseButtonEvent& b) {
 void Handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT: CloseAsked(); break;
-    case SDL_WINDOWEVENT: state.drawDue = true; break;
+    case SDL_WINDOWEVENT: state.drawAll = true; break;
     case SDL_KEYDOWN: OnKey(ev.key); break;
     case SDL_MOUSEMOTION: {
       int x, y;
@@ -262,7 +295,7 @@ int TimeoutMs(int64_t now, int64_t holdEnd) {
   int64_t blink = NextPhaseChange(now, state.cursorShown, state.blinkShown);
   if (blink >= 0) until = std::min(until, blink);
   if (holdEnd >= 0) until = std::min(until, holdEnd);
-  if (state.frameStale || state.drawDue) until = std::min(until, state.lastDraw + kFrameMicros);
+  if (DrawDue()) until = std::min(until, state.lastDraw + kFrameMicros);
   return static_cast<int>(std::clamp<int64_t>((until - now + 999) / 1000, 1, 1000));
 }
 
@@ -279,15 +312,13 @@ void Loop() {
       if (hold > 0) holdEnd = now + static_cast<int64_t>(hold * 1e6);
     }
     Phase phase = PhaseAt(now);
-    if (phase != state.phase) {
-      if ((phase.cursorOn != state.phase.cursorOn && state.cursorShown) ||
-          (phase.blinkOn != state.phase.blinkOn && state.blinkShown)) {
-        state.frameStale = true;
-      }
-      state.phase = phase;
+    if ((phase.cursorOn != state.phase.cursorOn && state.cursorShown) ||
+        (phase.blinkOn != state.phase.blinkOn && state.blinkShown)) {
+      state.frameStale = true;
     }
+    state.phase = phase;
     // The last screen is drawn before the window goes, however soon.
-    if ((state.frameStale || state.drawDue) && (leave || now >= state.lastDraw + kFrameMicros)) Draw();
+    if (DrawDue() && (leave || now >= state.lastDraw + kFrameMicros)) Draw();
     if (leave || state.holdOver || (holdEnd >= 0 && now >= holdEnd)) return;
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, TimeoutMs(now, holdEnd))) {
@@ -305,8 +336,11 @@ bool Open(const Options& options, const ProgramInfo& info) {
   state.options = options;
   state.program = info.name ? info.name : "program";
   state.start = sound::Micros();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: the pixels stay sharp
+  std::setlocale(LC_CTYPE, "");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // X11 shows a window's own pixels at once (shared memory), and updates of a
+  // few cells stay small; through GL each blink would redraw the window.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   state.wakeEvent = SDL_RegisterEvents(1);
   int w, h;
   SizeFor(kNominalWidth, kNominalAspect, true, options.scale > 0 ? options.scale : DefaultScale(), w, h);
@@ -315,11 +349,7 @@ bool Open(const Options& options, const ProgramInfo& info) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   state.fullScreen = options.fullscreen;
   state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (state.window) {
-    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (state.wakeEvent == static_cast<uint32_t>(-1) || !state.renderer) {
+  if (state.wakeEvent == static_cast<uint32_t>(-1) || !state.window || !SDL_GetWindowSurface(state.window)) {
     Close();
     return false;
   }
@@ -345,13 +375,11 @@ int Run(const std::function<int()>& program) {
 
 void Close() {
   sound::Close();
-  if (state.texture) SDL_DestroyTexture(state.texture);
-  if (state.renderer) SDL_DestroyRenderer(state.renderer);
+  SDL_FreeSurface(state.scratch);
   if (state.window) SDL_DestroyWindow(state.window);
-  state.texture = nullptr;
-  state.renderer = nullptr;
+  state.scratch = nullptr;
   state.window = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
 }
 
 void Present(const Screen& screen) {

@@ -1,5 +1,6 @@
 // The window front end's state: SDL on the user's thread, the program on a
-// thread of its own, screens handed over under a lock and a wake-up event.
+// thread of its own, screens handed over under a lock and a wake-up event,
+// the picture scaled into the window's own pixels.
 #pragma once
 
 #include <SDL.h>
@@ -20,20 +21,22 @@ struct State {
   Options options;
   std::string program;  // for the screenshot's name
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0, textureH = 0;
+  SDL_Surface* scratch = nullptr;  // for a window whose pixels are not 32-bit
   uint32_t wakeEvent = 0;  // SDL user event: a screen came or the program ended
 
   // The user's thread.
   Screen shown;
   bool haveScreen = false;
   bool cursorShown = false, blinkShown = false;
-  std::vector<uint32_t> frame;  // `shown` as it was last drawn, 0xAARRGGBB
+  std::vector<uint32_t> frame;      // `shown` as it was last drawn, 0xAARRGGBB
+  std::vector<uint32_t> previous;   // the frame drawn before it
+  std::vector<uint32_t> converted;  // `frame` in the window's pixel format
+  int frameW = 0, frameH = 0;
   Phase phase;
   bool frameStale = true;  // `frame` must be composed again
-  bool drawDue = true;     // the window must be drawn again
-  Rect picture;            // where the frame went, renderer pixels
+  bool drawAll = true;     // the whole window must be drawn again, not what changed
+  Rect picture;            // where the frame went, window pixels
+  uint32_t margin = 0;     // the colour round it, 0xRRGGBB
   int64_t start = 0, lastDraw = 0;
   bool fullScreen = false;
   bool quitPosted = false;
@@ -55,7 +58,7 @@ struct State {
 // user's thread may still be drawing from it.
 extern State& state;
 
-// User's thread: the window, its renderer and the sound. False when no
+// User's thread: the window and the sound. False when no
 // window can be opened.
 bool Open(const Options& options, const ProgramInfo& info);
 int Run(const std::function<int()>& program);

@@ -1,6 +1,6 @@
 // The window front end: the key table, the blink clock and the overlays, the
-// fit of the picture, the speaker's timing, and whole runs on SDL's offscreen
-// driver whose picture must equal the headless PNG.
+// fit and scaling of the picture, the speaker's timing, and whole runs on
+// SDL's offscreen driver whose picture must equal the headless PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,6 +127,10 @@ TEST(WindowPicture, OverlaysFollowThePhases) {
   EXPECT_EQ(Px(f, 8, 6), 0xEEEEEEu);   // cursor lines in the cell's foreground
   EXPECT_EQ(Px(f, 9, 7), 0xEEEEEEu);
   EXPECT_EQ(Px(f, 9, 5), 0x111111u);   // above the cursor: the frame
+  std::vector<uint32_t> on = f;
+  window::Compose(s, Phase{false, true}, f);
+  EXPECT_EQ(window::Changed(on, f, 16, 8), (Rect{8, 6, 8, 2}));  // only the cursor's lines to draw
+  EXPECT_EQ(window::Changed(f, f, 16, 8), Rect{});
   window::Compose(s, Phase{false, false}, f);
   EXPECT_EQ(Px(f, 3, 3), 0x111111u);   // off phase: foreground in the background colour
   EXPECT_EQ(Px(f, 9, 7), 0x111111u);   // cursor off
@@ -185,6 +189,35 @@ TEST(WindowPicture, OutputPointsMapBackToMachinePixels) {
   window::ToMachine(r, 640, 200, 5, 2000, x, y);  // outside: the nearest edge
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 199);
+}
+
+TEST(WindowPicture, ScalingARegionAgainMeetsTheRestExactly) {
+  constexpr int fw = 7, fh = 3, ow = 23, oh = 17;
+  std::vector<uint32_t> frame(fw * fh);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = 0x1000u + static_cast<uint32_t>(i);
+  const Rect picture{2, 3, 19, 11};  // uneven factors both ways
+  std::vector<uint32_t> whole(ow * oh, 0);
+  EXPECT_EQ(window::Scale(frame.data(), fw, fh, picture, Rect{0, 0, fw, fh}, whole.data(), ow), picture);
+  for (int y = 0; y < oh; ++y) {
+    for (int x = 0; x < ow; ++x) {
+      bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
+      int mx, my;
+      window::ToMachine(picture, fw, fh, x, y, mx, my);
+      ASSERT_EQ(whole[y * ow + x], inside ? frame[my * fw + mx] : 0u) << x << "," << y;
+    }
+  }
+  // One cell again, on a cleared output: exactly its own pixels come back.
+  std::vector<uint32_t> part(ow * oh, 0);
+  Rect o = window::Scale(frame.data(), fw, fh, picture, Rect{3, 1, 2, 1}, part.data(), ow);
+  for (int y = 0; y < oh; ++y) {
+    for (int x = 0; x < ow; ++x) {
+      bool inside = x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h;
+      int mx, my;
+      window::ToMachine(picture, fw, fh, x, y, mx, my);
+      EXPECT_EQ(inside, whole[y * ow + x] != 0 && mx >= 3 && mx < 5 && my == 1) << x << "," << y;
+      EXPECT_EQ(part[y * ow + x], inside ? whole[y * ow + x] : 0u);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- sound
@@ -346,8 +379,7 @@ class WindowRun : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Software drawing throughout: no GL library is loaded (or leaks).
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    // The window's own pixels, not GL: no GL library is loaded (or leaks).
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     if (!WindowAvailable()) GTEST_SKIP() << "SDL's offscreen driver cannot be started";
     received.clear();

@@ -8,7 +8,8 @@ namespace {
 constexpr const char* kKeys =
     "  1-6 number of players; a name ends with Return (or after ten letters)\n"
     "  Space roll the dice in play; Return bank the round points\n"
-    "  F1 rules, F2 credits, F3 game statistics, F5 sound on/off, Q quit\n"
+    "  F1 rules, F2 credits, F3 game statistics, F5 sound on/off\n"
+    "  Q quit: a capital Q; name entry leaves Caps Lock on, so press q without Shift\n"
     "  winner box: Space same players, Y new players, N leave\n";
 
 int Boot() { return pc::Boot(&voltrix::pc::Program); }

@@ -1,0 +1,181 @@
+// Benchmarks of the PC's drawing kernels and frame conversion. Each kernel runs
+// beside a plain memcpy of the bytes it produces, and reports ratio_to_memcpy:
+// its time over the time of that copy, both measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fonts/fonts.h"
+#include "host/test_api.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/bgi.h"
+#include "platform/pc/pc.h"
+
+namespace {
+
+constexpr size_t kTextFrameBytes = 640 * 200;
+constexpr size_t kCgaFrameBytes = 320 * 200;
+constexpr size_t kCgaMemoryBytes = 2 * 8000;  // the two banks of 100 lines of 80 bytes
+constexpr uint16_t kCgaBankSize = 0x4000;     // what a mode set clears
+
+host::Screen frame;
+
+// A text screen with every character and every attribute on it.
+void FillTextScreen() {
+  pc::Reset();
+  std::vector<uint8_t> cells(80 * 25 * 2);
+  for (size_t i = 0; i < 80 * 25; ++i) {
+    cells[2 * i] = static_cast<uint8_t>(i);
+    cells[2 * i + 1] = static_cast<uint8_t>(i * 7);
+  }
+  pc::CopyToFar(pc::kColourText, 0, cells.data(), static_cast<uint32_t>(cells.size()));
+}
+
+void StartGraphics() {
+  pc::Reset();
+  bgi::Reset();
+  bgi::RegisterDriver(bgi::kCgaDriver);
+  bgi::RegisterFont(fonts::kTriplexChr, fonts::kTriplexChrSize);
+  int driver = bgi::kCga, mode = bgi::kCgaC2;
+  bgi::InitGraph(driver, mode, "");
+}
+
+void ClearGraphics() {
+  static const std::vector<uint8_t> zeros(kCgaBankSize);
+  pc::CopyToFar(pc::kColourText, 0, zeros.data(), kCgaBankSize);
+}
+
+// The title's picture, so the CGA conversion sees every colour.
+void DrawTitle() {
+  StartGraphics();
+  bgi::SetFillStyle(bgi::kCrossHatchFill, 2);
+  bgi::FloodFill(1, 1, 2);
+  bgi::Rectangle(0, 0, bgi::GetMaxX(), bgi::GetMaxY());
+  bgi::SetTextStyle(bgi::kTriplexFont, bgi::kHorizontal, 7);
+  bgi::OutTextXY(50, 60, "VOLTRIX");
+}
+
+void StartFill() {
+  StartGraphics();
+  bgi::SetFillStyle(bgi::kCrossHatchFill, 2);
+}
+
+void StartTitleText() {
+  StartGraphics();
+  bgi::SetTextStyle(bgi::kTriplexFont, bgi::kHorizontal, 7);
+}
+
+void RenderText() {
+  FillTextScreen();
+  pc::Render(frame);
+}
+
+void Render() { pc::Render(frame); }
+// No pixel of the border colour 3: the seed's area is the whole screen.
+void FillScreen() { bgi::FloodFill(160, 100, 3); }
+// Centre to every fourth pixel of the edge: every slope in all eight octants.
+void Fan() {
+  for (int x = 0; x < 320; x += 4) {
+    bgi::Line(160, 100, x, 0);
+    bgi::Line(160, 100, 319 - x, 199);
+  }
+  for (int y = 0; y < 200; y += 4) {
+    bgi::Line(160, 100, 0, y);
+    bgi::Line(160, 100, 319, 199 - y);
+  }
+}
+void Title() { bgi::OutTextXY(50, 60, "VOLTRIX"); }
+void Dump() { benchmark::DoNotOptimize(host::test::DumpText(frame)); }
+
+struct Kernel {
+  const char* name;
+  size_t bytes;           // what the kernel produces: a frame, CGA memory or a dump
+  void (*setUp)();        // once, untimed
+  void (*beforeEach)();   // untimed; null: nothing
+  void (*run)();
+};
+
+// The seconds one memcpy of `bytes` takes: the best of several batches, so a
+// stray interruption cannot make the kernels look cheap.
+double CopySeconds(size_t bytes) {
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  const int copies = static_cast<int>(std::max<size_t>(16, (64u << 20) / bytes / 5));
+  double best = 1e9;
+  for (int batch = 0; batch < 5; ++batch) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < copies; ++i) {
+      std::memcpy(to.data(), from.data(), bytes);
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count() / copies);
+  }
+  return best;
+}
+
+void RunKernel(benchmark::State& st, const Kernel& k) {
+  k.setUp();
+  // Timed here as well, around the kernel alone, for a plain ratio (the
+  // library's own times are not within reach of the benchmark).
+  std::chrono::steady_clock::duration spent{};
+  for (auto _ : st) {
+    if (k.beforeEach) {
+      st.PauseTiming();
+      k.beforeEach();
+      st.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    k.run();
+    benchmark::ClobberMemory();
+    spent += std::chrono::steady_clock::now() - start;
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * k.bytes));
+  const double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(st.iterations());
+  st.counters["ratio_to_memcpy"] = seconds / CopySeconds(k.bytes);
+}
+
+void RunCopy(benchmark::State& st, size_t bytes) {
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  for (auto _ : st) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A headless session: the kernels' pacing of the original machine is free.
+  host::test::Begin();
+  FillTextScreen();
+  pc::Render(frame);
+  const size_t dumpBytes = host::test::DumpText(frame).size();
+
+  static const Kernel kKernels[] = {
+      {"Render/text", kTextFrameBytes, &FillTextScreen, nullptr, &Render},
+      {"Render/cga", kCgaFrameBytes, &DrawTitle, nullptr, &Render},
+      {"FloodFill/screen", kCgaMemoryBytes, &StartFill, &ClearGraphics, &FillScreen},
+      {"Line/fan", kCgaMemoryBytes, &StartGraphics, nullptr, &Fan},
+      {"OutTextXY/triplex7", kCgaMemoryBytes, &StartTitleText, nullptr, &Title},
+      {"DumpText/text", dumpBytes, &RenderText, nullptr, &Dump},
+  };
+  for (const Kernel& k : kKernels) {
+    benchmark::RegisterBenchmark(k.name, &RunKernel, k);
+    benchmark::RegisterBenchmark((std::string(k.name) + "/memcpy/" + std::to_string(k.bytes)).c_str(),
+                                 &RunCopy, k.bytes);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  host::test::End();
+  return 0;
+}
