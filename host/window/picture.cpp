@@ -1,5 +1,6 @@
-// The window's picture: composing the frame with its overlays in palette
-// indices, then colours; fitting it into the window by whole-number scales.
+// The window's picture: the frame composed with its overlays in colour
+// numbers, then colours; its fit by whole-number scales, the nearest-pixel
+// scaling into the window, and the box of what changed between two frames.
 #include "host/window/picture.h"
 
 #include <algorithm>

@@ -336,11 +336,14 @@ bool Open(const Options& options, const ProgramInfo& info) {
   state.options = options;
   state.program = info.name ? info.name : "program";
   state.start = sound::Micros();
+  // Xlib takes the title in the user's character set (the dash is not ASCII).
   std::setlocale(LC_CTYPE, "");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // X11 shows a window's own pixels at once (shared memory), and updates of a
   // few cells stay small; through GL each blink would redraw the window.
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   state.wakeEvent = SDL_RegisterEvents(1);
   int w, h;
   SizeFor(kNominalWidth, kNominalAspect, true, options.scale > 0 ? options.scale : DefaultScale(), w, h);

@@ -333,6 +333,7 @@ bool AwaitEvents(size_t count) {
 int UserBoot() {
   SetScreenSource(Pattern);
   SetInputSink(Record);
+  PollInput();  // the first screen goes out before the user acts on it
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_q;
