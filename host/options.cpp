@@ -13,14 +13,14 @@
 namespace host {
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   bool value;       // takes =VALUE
   const char* form;  // of the value, for --help
   const char* help;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"window", false, "", "show the program in a window, with sound"},
     {"terminal", false, "", "show it in this terminal (default without a window)"},
     {"headless", false, "", "show it nowhere; input from --script, virtual time"},
@@ -183,15 +183,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
     std::string_view name = a.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
     bool hasValue = eq != std::string_view::npos;
     std::string_view value = hasValue ? a.substr(eq + 1) : std::string_view();
-    const OptionSpec* spec = nullptr;
+    const OptionEntry* entry = nullptr;
     for (const auto& s : kOptions) {
-      if (name == s.name) spec = &s;
+      if (name == s.name) entry = &s;
     }
-    if (!spec) {
+    if (!entry) {
       error = "unknown option " + std::string(a.substr(0, eq));
       return false;
     }
-    if (!spec->value && hasValue) {
+    if (!entry->value && hasValue) {
       error = "option --" + std::string(name) + " takes no value";
       return false;
     }
