@@ -12,7 +12,6 @@
 
 #include "fonts/fonts.h"
 #include "host/test_api.h"
-#include "platform/dos/dos.h"
 #include "platform/pc/bgi.h"
 #include "platform/pc/pc.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr size_t kTextFrameBytes = 640 * 200;
 constexpr size_t kCgaFrameBytes = 320 * 200;
 constexpr size_t kCgaMemoryBytes = 2 * 8000;  // the two banks of 100 lines of 80 bytes
-constexpr uint16_t kCgaBankSize = 0x4000;     // what a mode set clears
+constexpr uint16_t kCgaVideoSize = 0x4000;    // the 16 KiB a mode set clears
 
 host::Screen frame;
 
@@ -46,8 +45,8 @@ void StartGraphics() {
 }
 
 void ClearGraphics() {
-  static const std::vector<uint8_t> zeros(kCgaBankSize);
-  pc::CopyToFar(pc::kColourText, 0, zeros.data(), kCgaBankSize);
+  static const std::vector<uint8_t> zeros(kCgaVideoSize);
+  pc::CopyToFar(pc::kColourText, 0, zeros.data(), kCgaVideoSize);
 }
 
 // The title's picture, so the CGA conversion sees every colour.

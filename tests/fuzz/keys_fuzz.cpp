@@ -1,8 +1,6 @@
-// libFuzzer target: the PC game played whole from a stream of BIOS key words
-// and rigged die draws. Each pair of bytes is one script line: a first byte
-// of FF rigs the next draw (the second byte mod 6), any other pair is a key
-// word, scan code first. Every run must end by the game's quit (0) or when
-// the script runs out or a break ends it (255).
+// libFuzzer target: the PC game played whole from BIOS key words and rigged
+// die draws. Every run must end by the game's quit (0), or when the script
+// runs out or a break ends it (255).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +13,14 @@
 namespace {
 
 constexpr uint8_t kDrawMark = 0xFF;  // no key has this scan code
-constexpr size_t kMaxLines = 400;    // keeps one run within milliseconds
+constexpr size_t kMaxLines = 400;    // keeps each run short
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char kHex[] = "0123456789ABCDEF";
+  // Two bytes a line: FF rigs the next draw (the second byte mod 6), any
+  // other pair is a key word, scan code first.
   std::string script;
   for (size_t i = 0; i + 1 < size && i / 2 < kMaxLines; i += 2) {
     if (data[i] == kDrawMark) {
