@@ -153,8 +153,7 @@ void ReportRanOut() {
   if (state.ranOutReported) return;
   state.ranOutReported = true;
   const std::string& name = state.session.script.name;
-  ErrorLine(name.empty() ? "no input script: the program is ended"
-                         : name + ": the script ran out: the program is ended");
+  ErrorLine((name.empty() ? "no input script" : name) + ": the script ran out: the program is ended");
 }
 
 bool QuitAsked() {
@@ -216,6 +215,17 @@ void SleepReal(int64_t t) {
     MaybePresent();
     int64_t wake = state.dirty ? std::min(t, state.lastPresent + kPresentMicros) : t;
     std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(wake - now, 1)));
+  }
+}
+
+// --screen and --png of the last screen.
+void WriteFinal() {
+  const Options& o = state.session.options;
+  if (!o.screen.empty() && !dump::WriteText(state.final, o.screen)) {
+    ErrorLine("cannot write the screen dump " + o.screen);
+  }
+  if (!o.png.empty() && !dump::WritePng(state.final, o.png)) {
+    ErrorLine("cannot write the picture " + o.png);
   }
 }
 
@@ -284,13 +294,7 @@ int RunProgram(int (*boot)()) {
 }
 
 void Finish(int code) {
-  const Options& o = state.session.options;
-  if (!o.screen.empty() && !dump::WriteText(state.final, o.screen)) {
-    ErrorLine("cannot write the screen dump " + o.screen);
-  }
-  if (!o.png.empty() && !dump::WritePng(state.final, o.png)) {
-    ErrorLine("cannot write the picture " + o.png);
-  }
+  WriteFinal();
   trace::Event(state.endMicros / 1000, "exit " + std::to_string(code));
   trace::Close();
   files::Reset(files::state.dataDir);
@@ -307,6 +311,10 @@ void Queue(const std::vector<script::Group>& groups) {
 
 void Fatal(const std::string& line, int code) {
   ErrorLine(line);
+  // The run stops here, yet it ends like any other: its dumps are still due.
+  WriteDumps();
+  Snapshot(state.final);
+  WriteFinal();
   trace::Event(Now() / 1000, "exit " + std::to_string(code));
   trace::Close();
   if (state.session.frontEnd) state.session.frontEnd->Abort();

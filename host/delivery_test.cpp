@@ -248,6 +248,7 @@ TEST_F(Delivery, WholeRunsAreRepeatableAndEndWithTheExitLine) {
 
 int DrawsSeven() {
   uint32_t v;
+  SetScreenSource(Source);
   Bell();
   ScriptedDraw(6, v);
   return 0;
@@ -256,9 +257,12 @@ int DrawsSeven() {
 TEST_F(Delivery, RiggedValueNotBelowItsBoundStopsTheRun) {
   Options o;
   o.trace = Path("trace.txt");
-  EXPECT_EXIT(test::RunHeadless(o, "# dice\ndice 7", DrawsSeven), testing::ExitedWithCode(3),
-              "^script:2: random value 6 is not below 6, the bound of its draw\n$");
+  o.screen = Path("final.txt");  // the last screen is still dumped, with the script's due dump
+  EXPECT_EXIT(test::RunHeadless(o, "# dice\ndice 7\nscreen " + Path("due.txt"), DrawsSeven),
+              testing::ExitedWithCode(3), "^script:2: random value 6 is not below 6, the bound of its draw\n$");
   EXPECT_EQ(Contents(o.trace), "0 bell\n0 exit 3\n");
+  EXPECT_EQ(Contents(o.screen).substr(0, 1), "0");
+  EXPECT_EQ(Contents(Path("due.txt")), Contents(o.screen));
 }
 
 }  // namespace

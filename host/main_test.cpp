@@ -107,6 +107,10 @@ TEST_F(MainTest, HeadlessRunWritesTheDumpsAndTheTrace) {
   EXPECT_EQ(DosName(), "PROG.EXE");
   EXPECT_EQ(Contents(screen).substr(0, 1), "Z");
   EXPECT_EQ(Contents(trace), "0 bell\n1500 exit 255\n");
+  // Without a script headless input runs out at the first wait.
+  r = Main({"--headless"});
+  EXPECT_EQ(r.code, 255);
+  EXPECT_EQ(r.err, "no input script: the script ran out: the program is ended\n");
 }
 
 }  // namespace

@@ -49,9 +49,10 @@ TEST(ScriptParse, UnreadableFileIsRefused) {
 TEST(ScriptParse, EndStopsReadingAndCommentsAreSkipped) {
   Script s;
   std::string error;
-  ASSERT_TRUE(Parse("# start\n\n   \nkey a\n  end\nnot a command at all\n", "s", s, error)) << error;
-  ASSERT_EQ(s.items.size(), 1u);
+  ASSERT_TRUE(Parse("# start\n\n   \nkey a\nkey #\n  end\nnot a command at all\n", "s", s, error)) << error;
+  ASSERT_EQ(s.items.size(), 2u);
   EXPECT_EQ(s.items[0].line, 4);
+  EXPECT_EQ(s.items[1].groups.at(0).at(0).key.ch, '#');  // a key named '#' is no comment
 }
 
 TEST(KeyNames, PrefixesCapitalsAndNamedKeys) {
@@ -62,6 +63,7 @@ TEST(KeyNames, PrefixesCapitalsAndNamedKeys) {
       {"7", Key::Char, '7', 0},
       {";", Key::Char, ';', 0},
       {"?", Key::Char, '?', 0},
+      {"#", Key::Char, '#', 0},
       {"-", Key::Char, '-', 0},
       {"Enter", Key::Enter, 0, 0},
       {"Space", Key::Space, 0, 0},
