@@ -124,9 +124,21 @@ TEST(ShowRelease, ShowsTheTagUntilAKeyAndRestoresEverything) {
   EXPECT_EQ(Row(host::test::LastScreen(), 5, 1, 13), "under the box");
 }
 
+// Without a key the box closes once more than 15 seconds have passed (the
+// DOS clock counts in two-second steps), and the next key is kept.
 TEST(ShowRelease, EndsByItselfAfterFifteenSeconds) {
-  RunOnMachine(&ReadKeys, "key Alt-F10\nwait 60000\nkey z\n");
-  EXPECT_EQ(run.codes, (std::vector<int>{147, 'z'}));
+  auto body = [] {
+    const uint32_t before = pcutil::NowStamp();
+    run.codes.push_back(pcutil::GetKey(false));
+    run.codes.push_back(pcutil::ElapsedSeconds(before));
+    ReadKeys();
+  };
+  RunOnMachine(body, "key Alt-F10\nwait 60000\nkey z\n");
+  ASSERT_EQ(run.codes.size(), 3u);
+  EXPECT_EQ(run.codes[0], 147);
+  EXPECT_GT(run.codes[1], 15);
+  EXPECT_LE(run.codes[1], 17);
+  EXPECT_EQ(run.codes[2], 'z');
 }
 
 TEST(TimeText, TwelveAndTwentyFourHourForms) {

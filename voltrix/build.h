@@ -69,7 +69,9 @@ uint8_t ReadKey(bool echo);
 Command CommandOf(uint8_t key);
 
 // A key of name entry, read without echo: its code (in capitals where the
-// build makes them) and whether it is one of the build's delete keys.
+// build makes them) and whether it is one of the build's delete keys. A key
+// that comes as a 0 and a second code gives code 0, so that its second code
+// is never taken for a letter of the name.
 struct NameKey {
   uint8_t code;
   bool erase;

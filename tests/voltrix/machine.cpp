@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -63,6 +64,8 @@ Outcome RunScript(const std::string& name) {
     names.push_back((*it)[1]);
   }
   const std::string script = std::regex_replace(text, dump, dir + "$1.txt");
+  // A dump left by an earlier run must not stand in for one never written.
+  for (const std::string& n : names) std::remove((dir + n + ".txt").c_str());
   Outcome out;
   out.exitCode = host::test::RunHeadless({}, script, &BootGame);
   for (const std::string& n : names) out.screens[n] = ReadFile(dir + n + ".txt");

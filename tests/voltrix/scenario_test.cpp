@@ -97,6 +97,8 @@ TEST(Scenario, TieGoesToTheLowerPlayerAndNewPlayersResetTheStatistics) {
   EXPECT_TRUE(Contains(stats, "Number of Games Played = 0"));
   EXPECT_TRUE(Contains(stats, " 1 Dee             0    0        0 "));
   EXPECT_FALSE(Contains(stats, "Ann"));
+  // Only the capital Q quits: the game still waits after the small one.
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("shifted"), 19), "> Dee <"));
   EXPECT_EQ(out.exitCode, 0);  // q quits: Caps Lock is on after the names
   ExpectClearedScreen(out.final);
 }
