@@ -4,6 +4,7 @@
 #include "host/core.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>

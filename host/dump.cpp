@@ -15,39 +15,14 @@ namespace {
 
 constexpr char32_t kGraphicsCell = 0x2592;  // '▒'
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 char Digit(int v) { return "0123456789ABCDEF"[v & 15]; }
 
-// The frame as RGB rows, with the pointer's AND and XOR masks applied.
+// The frame as RGB rows, the pointer drawn over it.
 std::vector<uint8_t> Rgb(const Screen& s) {
   std::vector<uint8_t> rgb(static_cast<size_t>(s.width) * s.height * 3);
   std::vector<uint32_t> px(static_cast<size_t>(s.width) * s.height);
   for (size_t i = 0; i < px.size(); ++i) px[i] = s.palette[s.pixels[i] & 15] & 0xFFFFFF;
-  const Pointer& p = s.pointer;
-  if (p.visible) {
-    for (int r = 0; r < 16; ++r) {
-      for (int c = 0; c < 16; ++c) {
-        int x = p.x - p.hotX + c, y = p.y - p.hotY + r;
-        if (x < 0 || y < 0 || x >= s.width || y >= s.height) continue;
-        uint32_t& v = px[static_cast<size_t>(y) * s.width + x];
-        uint16_t bit = static_cast<uint16_t>(0x8000 >> c);
-        if (!(p.screenMask[r] & bit)) v = 0;
-        if (p.cursorMask[r] & bit) v ^= 0xFFFFFF;
-      }
-    }
-  }
+  DrawPointer(s, px);
   for (size_t i = 0; i < px.size(); ++i) {
     rgb[i * 3] = static_cast<uint8_t>(px[i] >> 16);
     rgb[i * 3 + 1] = static_cast<uint8_t>(px[i] >> 8);
@@ -77,6 +52,41 @@ bool EncodePng(std::FILE* f, int width, int height, png_bytep* rows) {
 }
 
 }  // namespace
+
+void DrawPointer(const Screen& s, std::vector<uint32_t>& pixels) {
+  const Pointer& p = s.pointer;
+  if (!p.visible) return;
+  for (int r = 0; r < 16; ++r) {
+    int y = p.y - p.hotY + r;
+    if (y < 0 || y >= s.height) continue;
+    for (int c = 0; c < 16; ++c) {
+      int x = p.x - p.hotX + c;
+      if (x < 0 || x >= s.width) continue;
+      uint16_t bit = static_cast<uint16_t>(0x8000 >> c);
+      uint32_t& v = pixels[static_cast<size_t>(y) * s.width + x];
+      if (!(p.screenMask[r] & bit)) v &= 0xFF000000u;
+      if (p.cursorMask[r] & bit) v ^= 0xFFFFFFu;
+    }
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 std::string Text(const Screen& s) {
   std::string out;

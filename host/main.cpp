@@ -57,7 +57,7 @@ std::unique_ptr<FrontEnd> Choose(const Options& o, const ProgramInfo& info, std:
 
 int Main(int argc, const char* const* argv, const ProgramInfo& info) {
   std::string error;
-  Options o;  // outlives the front end, which may keep a reference
+  Options o;
   if (!ParseOptions(argc, argv, o, error)) {
     ErrorLine(std::string(info.name) + ": " + error);
     return 2;

@@ -15,8 +15,6 @@ void Reset() { state = State(); }
 
 namespace {
 
-constexpr int kScreenBytes = 80 * 25 * 2;
-
 struct CursorLines {
   uint8_t start, end;
 };
@@ -86,11 +84,11 @@ void SetCursorShape(uint8_t shape) {
 }
 
 void SaveScreen(ScreenBuffer& buffer) {
-  pc::CopyFromFar(state.videoMemory, 0, buffer.data(), kScreenBytes);
+  pc::CopyFromFar(state.videoMemory, 0, buffer.data(), buffer.size());
 }
 
 void RestoreScreen(const ScreenBuffer& buffer) {
-  pc::CopyToFar(state.videoMemory, 0, buffer.data(), kScreenBytes);
+  pc::CopyToFar(state.videoMemory, 0, buffer.data(), buffer.size());
 }
 
 void RisingSweep() { Sweep(2000, 4000); }

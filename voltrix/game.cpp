@@ -17,7 +17,6 @@ RoundState& round = state.round;
 
 void ResetRound() {
   ClearDiceRows();
-  round.dieRow = kRollRow;
   round.inPlay.fill(true);
   round.rollPoints = 0;
   round.roundPoints = 0;
@@ -157,13 +156,7 @@ void EndGame() {
 
   const uint8_t choice = AskHowToGoOn(winner);
   build::SetWindow(1, 1, 80, 25);
-  if (choice == 'N' || choice == 'n') {
-    build::SetTextColour(build::Colour::White);
-    build::SetTextBackground(build::Colour::Black);
-    build::NormalCursor();
-    build::ClearScreen();
-    runtime::Halt(0);
-  }
+  if (choice == 'N' || choice == 'n') LeaveGame();
   for (int i = 1; i <= game.playerCount; ++i) game.totals[i] = 0;
   round.rollPoints = 0;
   round.roundPoints = 0;
@@ -172,6 +165,14 @@ void EndGame() {
   build::ClearScreen();
   if (choice != build::kSpace) SetUpPlayers();
   DrawBoard();
+}
+
+void LeaveGame() {
+  build::SetTextColour(build::Colour::White);
+  build::SetTextBackground(build::Colour::Black);
+  build::NormalCursor();
+  build::ClearScreen();
+  runtime::Halt(0);
 }
 
 void RunGame() {

@@ -77,12 +77,7 @@ uint8_t WaitForRollKey() {
       case build::Command::Credits: ShowCredits(); break;
       case build::Command::Stats: ShowGameData(); break;
       case build::Command::Sound: game.soundOn = !game.soundOn; break;
-      case build::Command::Quit:
-        build::NormalCursor();
-        build::SetTextColour(build::Colour::White);
-        build::SetTextBackground(build::Colour::Black);
-        build::ClearScreen();
-        runtime::Halt(0);
+      case build::Command::Quit: LeaveGame();
       case build::Command::None: break;
     }
     if (game.key == build::kReturn || game.key == build::kSpace) return game.key;
@@ -132,7 +127,6 @@ void ScoreRoll() {
 
 void ReturnAllDice() {
   ClearDiceRows();
-  round.dieRow = kRollRow;
   round.inPlay.fill(true);
   round.allSix = true;
 }

@@ -68,6 +68,8 @@ void SetUpPlayers();
 void EnterName(int i);
 void StartTurn();
 void EndGame();
+// Leaves the program: the screen cleared to white on black, the normal cursor.
+[[noreturn]] void LeaveGame();
 // The winner of the game just played: the highest total, ties to the lower player.
 int Winner();
 
@@ -83,6 +85,7 @@ void ShowWinnerBox(int winner);
 void DrawBoard();
 void DrawDieFace(int face, int column);
 void ClearDieSlot(int column);
+// Both rows of dice blank; the die row is left at the roll row.
 void ClearDiceRows();
 void ShowRoundPoints(int value);
 // The player about to roll, or after a bust the player whose turn comes next.

@@ -4,11 +4,11 @@
 #include "host/terminal/render.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "fonts/fonts.h"
+#include "host/dump.h"
 
 namespace host::terminal {
 namespace {
@@ -167,24 +167,6 @@ bool PixelsUsable(const Screen& s) {
          s.pixels.size() >= static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
-
 void AppendColour(std::string& out, Colours mode, uint32_t code, bool background) {
   switch (mode) {
     case Colours::TrueColour:
@@ -233,7 +215,7 @@ struct Writer {
     if (!sgr.empty()) out += "\x1b[" + sgr + 'm';
     known = true;
     pen = g;
-    AppendUtf8(out, g.ch);
+    dump::AppendUtf8(out, g.ch);
     // Past the last column the terminal waits to wrap: place the next one anew.
     col = atCol + 1 < kCols ? atCol + 1 : -1;
     row = atRow;

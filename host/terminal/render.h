@@ -32,7 +32,6 @@ struct Renderer {
   std::array<Glyph, kCols * kRows> shown{};
   bool cursorShown = false;
   int cursorCol = 0, cursorRow = 0;
-  void Reset() { *this = Renderer{colours, blocks}; }
 };
 
 // What the terminal can show: COLORTERM "truecolor" or "24bit" gives true

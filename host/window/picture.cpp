@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "host/dump.h"
+
 namespace host::window {
 namespace {
 
@@ -60,24 +62,6 @@ void ApplyCursor(const Screen& s, std::vector<uint8_t>& px) {
   }
 }
 
-// The pointer as the PNG shows it: screen AND mask to black, then cursor
-// XOR mask on the colour.
-void ApplyPointer(const Screen& s, std::vector<uint32_t>& out) {
-  const Pointer& p = s.pointer;
-  for (int r = 0; r < 16; ++r) {
-    int y = p.y - p.hotY + r;
-    if (y < 0 || y >= s.height) continue;
-    for (int c = 0; c < 16; ++c) {
-      int x = p.x - p.hotX + c;
-      if (x < 0 || x >= s.width) continue;
-      uint16_t bit = static_cast<uint16_t>(0x8000 >> c);
-      uint32_t& v = out[static_cast<size_t>(y) * s.width + x];
-      if (!(p.screenMask[r] & bit)) v = 0xFF000000u;
-      if (p.cursorMask[r] & bit) v ^= 0xFFFFFFu;
-    }
-  }
-}
-
 }  // namespace
 
 Phase PhaseAt(int64_t micros) {
@@ -114,7 +98,7 @@ void Compose(const Screen& s, Phase phase, std::vector<uint32_t>& out) {
   if (!phase.blinkOn) ApplyBlink(s, px);
   if (phase.cursorOn && CursorShown(s)) ApplyCursor(s, px);
   for (size_t i = 0; i < n; ++i) out[i] = 0xFF000000u | (s.palette[px[i] & 0x0F] & 0xFFFFFFu);
-  if (s.pointer.visible) ApplyPointer(s, out);
+  dump::DrawPointer(s, out);  // as the PNG shows it
 }
 
 Rect Fit(int frameW, int frameH, double aspect, bool border, int outW, int outH) {

@@ -3,7 +3,6 @@
 #include "platform/dos/dos.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dos/state.h"
 

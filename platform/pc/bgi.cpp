@@ -19,11 +19,7 @@ State state;
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-constexpr uint16_t kColourSelect = 0x3D9;
 constexpr uint8_t kCgaGraphicsMode = 4;
-
-// Our driver image: a signature, then the driver's name with its length.
-constexpr uint8_t kDriverSignature[] = {'B', 'G', 'D', 0x1A};
 
 // Colour-select values of the four modes: bit 5 the palette, bit 4 the
 // intensity, background black.
@@ -283,6 +279,7 @@ void ResetDrawing() {
 
 }  // namespace
 
+// Our driver image: a signature, then the driver's name with its length.
 const uint8_t kCgaDriver[] = {'B', 'G', 'D', 0x1A, 3, 'C', 'G', 'A'};
 const size_t kCgaDriverSize = sizeof kCgaDriver;
 
@@ -294,8 +291,7 @@ int RegisterDriver(const void* image) {
   const uint8_t* p = static_cast<const uint8_t*>(image);
   // Byte by byte, so a foreign image is refused at its first wrong byte.
   bool ours = p != nullptr;
-  for (size_t i = 0; ours && i < sizeof kDriverSignature; ++i) ours = p[i] == kDriverSignature[i];
-  ours = ours && p[4] == 3 && p[5] == 'C' && p[6] == 'G' && p[7] == 'A';
+  for (size_t i = 0; ours && i < kCgaDriverSize; ++i) ours = p[i] == kCgaDriver[i];
   if (!ours) return state.ResultCode = kInvalidDriver;
   state.DriverRegistered = true;
   return kCga;
@@ -329,7 +325,7 @@ void InitGraph(int& driver, int& mode, std::string_view path) {
   r = {};
   r.ax = kCgaGraphicsMode;
   pc::Int10(r);
-  pc::OutPort(kColourSelect, kModeSelect[mode]);
+  pc::OutPort(pc::kColourSelectPort, kModeSelect[mode]);
   ResetDrawing();
   state.GraphicsOn = true;
   state.ResultCode = kOk;

@@ -6,10 +6,14 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "platform/pc/pc.h"
 
 namespace pc {
 
 constexpr uint32_t kMemorySize = 0x100000;
+// Where the BIOS data area and the colour text (CGA) memory start in it.
+constexpr uint32_t kBiosBase = uint32_t{kBiosData} << 4;
+constexpr uint32_t kCgaBase = uint32_t{kColourText} << 4;
 
 // BIOS data the machine keeps beside the public offsets of pc.h.
 constexpr uint16_t kColumns = 0x4A;     // word: text columns of the mode

@@ -12,15 +12,14 @@ State state;
 
 namespace {
 
-constexpr uint32_t kTextStart = 0xB8000;
-constexpr uint32_t kTextEnd = 0xC0000;
+constexpr uint32_t kTextEnd = kCgaBase + 0x8000;  // the CGA's 32 KiB window
 
 // Bytes the picture is made of: the CGA memory and the BIOS video data.
 bool OnScreen(uint32_t lin) {
-  if (lin >= kTextStart && lin < kTextEnd) return true;
-  uint32_t bios = static_cast<uint32_t>(kBiosData) << 4;
-  return lin == bios + kVideoMode || lin == bios + kCursorPos || lin == bios + kCursorPos + 1 ||
-         lin == bios + kCursorType || lin == bios + kCursorType + 1;
+  if (lin >= kCgaBase && lin < kTextEnd) return true;
+  return lin == kBiosBase + kVideoMode || lin == kBiosBase + kCursorPos ||
+         lin == kBiosBase + kCursorPos + 1 || lin == kBiosBase + kCursorType ||
+         lin == kBiosBase + kCursorType + 1;
 }
 
 // --- the MS-DOS console device: the keyboard through INT 16h, the screen
@@ -58,7 +57,7 @@ void ConsoleWrite(uint8_t c) { Teletype(c, 0x07); }
 // runs past the end of the megabyte.
 uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
   if (linear >= kMemorySize || count > kMemorySize - linear) return nullptr;
-  if (linear < kTextEnd && linear + count > kTextStart) host::ScreenChanged();
+  if (linear < kTextEnd && linear + count > kCgaBase) host::ScreenChanged();
   return state.Memory.data() + linear;
 }
 
@@ -138,8 +137,7 @@ void Reset() {
   state.Memory.fill(0);
   state.SpeakerHz = 0;
   state.ConsoleScan = 0;
-  uint32_t bios = static_cast<uint32_t>(kBiosData) << 4;
-  state.Memory[bios + kEquipment] = 0x20;  // 80-column colour display
+  state.Memory[kBiosBase + kEquipment] = 0x20;  // 80-column colour display
   ResetKeyboard();
   ResetVideo();
 }

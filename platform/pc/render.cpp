@@ -21,9 +21,6 @@ constexpr uint8_t kGraphicsColours[2][2][3] = {
     {{3, 5, 7}, {11, 13, 15}},   // cyan, magenta, light grey
 };
 
-constexpr uint32_t kCga = static_cast<uint32_t>(kColourText) << 4;
-constexpr uint32_t kBios = static_cast<uint32_t>(kBiosData) << 4;
-
 void RenderText(host::Screen& out) {
   constexpr int kWidth = 640;
   out.width = kWidth;
@@ -32,7 +29,7 @@ void RenderText(host::Screen& out) {
   out.pixels.assign(kWidth * 200, 0);
   for (int row = 0; row < host::kRows; ++row) {
     for (int col = 0; col < host::kCols; ++col) {
-      uint32_t at = kCga + (row * host::kCols + col) * 2;
+      uint32_t at = kCgaBase + (row * host::kCols + col) * 2;
       uint8_t ch = state.Memory[at], attr = state.Memory[at + 1];
       host::Cell& cell = out.cells[row * host::kCols + col];
       cell.ch = ch;
@@ -48,8 +45,9 @@ void RenderText(host::Screen& out) {
       }
     }
   }
-  uint8_t start = state.Memory[kBios + kCursorType + 1], end = state.Memory[kBios + kCursorType];
-  int col = state.Memory[kBios + kCursorPos], row = state.Memory[kBios + kCursorPos + 1];
+  const uint8_t* bios = &state.Memory[kBiosBase];
+  uint8_t start = bios[kCursorType + 1], end = bios[kCursorType];
+  int col = bios[kCursorPos], row = bios[kCursorPos + 1];
   out.cursor.col = col;
   out.cursor.row = row;
   out.cursor.startLine = std::min(start & 0x1F, 7);
@@ -70,7 +68,7 @@ void RenderGraphics(host::Screen& out) {
   const uint8_t* set = kGraphicsColours[(select >> 5) & 1][(select >> 4) & 1];
   uint8_t background = select & 0x0F;
   for (int y = 0; y < 200; ++y) {
-    const uint8_t* line = &state.Memory[kCga + (y & 1) * 0x2000 + (y >> 1) * 80];
+    const uint8_t* line = &state.Memory[kCgaBase + (y & 1) * 0x2000 + (y >> 1) * 80];
     for (int x = 0; x < kWidth; ++x) {
       int v = (line[x >> 2] >> (6 - 2 * (x & 3))) & 3;
       out.pixels[y * kWidth + x] = v == 0 ? background : set[v - 1];
@@ -88,7 +86,7 @@ void Render(host::Screen& out) {
   out.cellHeight = 8;
   out.pointer = host::Pointer{};
   out.border = state.ColourSelect & 0x0F;
-  if (GraphicsMode(state.Memory[kBios + kVideoMode])) RenderGraphics(out);
+  if (GraphicsMode(state.Memory[kBiosBase + kVideoMode])) RenderGraphics(out);
   else RenderText(out);
 }
 

@@ -10,19 +10,17 @@
 namespace pc {
 namespace {
 
-constexpr uint32_t kCga = static_cast<uint32_t>(kColourText) << 4;
 constexpr uint32_t kCgaSize = 0x4000;
-constexpr uint32_t kBios = static_cast<uint32_t>(kBiosData) << 4;
 constexpr int kRows = 25;
 
-uint8_t& Bios(uint16_t off) { return state.Memory[kBios + off]; }
+uint8_t& Bios(uint16_t off) { return state.Memory[kBiosBase + off]; }
 uint8_t Mode() { return Bios(kVideoMode); }
 int Columns() { return Bios(kColumns); }
 
 // A new mode: memory cleared, cursor home and an underline, the colour
 // select register as the BIOS leaves it (border black, palette 1).
 void ApplyMode(uint8_t mode) {
-  uint8_t* cga = &state.Memory[kCga];
+  uint8_t* cga = &state.Memory[kCgaBase];
   if (GraphicsMode(mode)) {
     std::memset(cga, 0, kCgaSize);
   } else {
@@ -52,7 +50,7 @@ void SetColourSelect(uint8_t value) {
 void DrawGraphicsChar(int col, int row, uint8_t ch, uint8_t colour) {
   for (int line = 0; line < 8; ++line) {
     int y = row * 8 + line;
-    uint32_t at = kCga + (y & 1) * 0x2000 + (y >> 1) * 80 + col * 2;
+    uint32_t at = kCgaBase + (y & 1) * 0x2000 + (y >> 1) * 80 + col * 2;
     uint8_t bits = fonts::kCp437_8x8[ch][line];
     uint16_t pixels = 0;
     for (int x = 0; x < 8; ++x)
@@ -65,7 +63,7 @@ void DrawGraphicsChar(int col, int row, uint8_t ch, uint8_t colour) {
 // The whole screen one line up; the new bottom line is blank in `attr`
 // (text) or in the background (graphics).
 void ScrollScreen(uint8_t attr) {
-  uint8_t* cga = &state.Memory[kCga];
+  uint8_t* cga = &state.Memory[kCgaBase];
   if (GraphicsMode(Mode())) {
     for (uint32_t bank = 0; bank < 0x4000; bank += 0x2000) {
       std::memmove(cga + bank, cga + bank + 4 * 80, 96 * 80);
@@ -97,14 +95,14 @@ void Teletype(uint8_t ch, uint8_t colour) {
     case 13: col = 0; break;
     default:
       if (graphics) DrawGraphicsChar(col, row, ch, colour);
-      else state.Memory[kCga + (row * 80 + col) * 2] = ch;
+      else state.Memory[kCgaBase + (row * 80 + col) * 2] = ch;
       if (++col == cols) {
         col = 0;
         ++row;
       }
   }
   if (row == kRows) {
-    ScrollScreen(graphics ? 0 : state.Memory[kCga + (24 * 80 + col) * 2 + 1]);
+    ScrollScreen(graphics ? 0 : state.Memory[kCgaBase + (24 * 80 + col) * 2 + 1]);
     row = kRows - 1;
   }
   Bios(kCursorPos) = static_cast<uint8_t>(col);

@@ -284,7 +284,6 @@ struct State {
   uint32_t HeapUsed = 0;
   uint32_t RandSeed = 0;
   uint32_t Seedings = 0;
-  bool Terminating = false;
 };
 extern State state;
 

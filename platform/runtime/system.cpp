@@ -44,7 +44,6 @@ void Guarded(F step) {
 }
 
 void Terminate() {
-  state.Terminating = true;
   // Each routine reinstates the one it displaced; a halt inside one only
   // changes the code and the chain goes on.
   while (state.ExitProc) {
