@@ -12,8 +12,10 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "host/dump.h"
 #include "host/files.h"
@@ -59,6 +61,7 @@ struct State {
   bool ranOutReported = false;
   // the machine
   InputSink sink = nullptr;
+  std::exception_ptr sinkHalt;  // a halt the sink asked for, handed on at the seam
   ScreenSource source = nullptr;
   // the screen
   bool dirty = true;
@@ -84,9 +87,25 @@ const std::vector<script::Item>& Items() { return state.session.script.items; }
 
 std::string LineRef(int line) { return state.session.script.name + ":" + std::to_string(line); }
 
+// The machine's sink, kept from unwinding through the host: a halt it throws
+// waits until the host's step is done, and events after it are not delivered.
+void ToSink(const InputEvent& ev) {
+  if (!state.sink || state.sinkHalt) return;
+  try {
+    state.sink(ev);
+  } catch (...) {
+    state.sinkHalt = std::current_exception();
+  }
+}
+
+// Back at the seam: the program gets the halt its sink asked for.
+void HandOnHalt() {
+  if (state.sinkHalt) std::rethrow_exception(std::exchange(state.sinkHalt, nullptr));
+}
+
 void SendAhead(const InputEvent& ev) {
   if (state.sink) {
-    state.sink(ev);
+    ToSink(ev);
   } else {
     state.heldAhead.push_back(ev);
   }
@@ -129,9 +148,7 @@ void Deliver() {
   state.lastEvent = Now();
   state.waitMs = 0;
   state.lastPollEmpty = false;
-  for (const auto& ev : g) {
-    if (state.sink) state.sink(ev);
-  }
+  for (const auto& ev : g) ToSink(ev);
   if (lineDone) {
     ++state.next;
     state.group = 0;
@@ -172,9 +189,7 @@ bool DeliverLive() {
   if (events.empty()) return false;
   WriteDumps();
   state.lastPollEmpty = false;
-  for (const auto& ev : events) {
-    if (state.sink) state.sink(ev);
-  }
+  for (const auto& ev : events) ToSink(ev);
   return true;
 }
 
@@ -362,10 +377,13 @@ void SetInputSink(InputSink sink) {
   if (!sink) return;
   std::vector<InputEvent> held;
   held.swap(state.heldAhead);
-  for (const auto& ev : held) sink(ev);
+  for (const auto& ev : held) core::ToSink(ev);
+  core::HandOnHalt();
 }
 
-Input WaitInput() {
+namespace {
+
+Input WaitForInput() {
   if (core::QuitAsked()) return Input::Quit;
   if (state.realTime && (state.dirty || !state.presented)) core::Present();
   // The next scripted event, or the script's end, comes after the waits before it.
@@ -391,7 +409,7 @@ Input WaitInput() {
   return Input::Event;
 }
 
-Input PollInput() {
+Input PollForInput() {
   if (core::QuitAsked()) return Input::Quit;
   bool scriptLeft = core::ScriptLeft();
   if (state.realTime && !scriptLeft && core::DeliverLive()) return Input::Event;
@@ -417,6 +435,20 @@ Input PollInput() {
   core::Block(boundary, !scriptLeft);
   if (core::QuitAsked()) return Input::Quit;
   return !scriptLeft && core::DeliverLive() ? Input::Event : Input::None;
+}
+
+}  // namespace
+
+Input WaitInput() {
+  Input got = WaitForInput();
+  core::HandOnHalt();
+  return got;
+}
+
+Input PollInput() {
+  Input got = PollForInput();
+  core::HandOnHalt();
+  return got;
 }
 
 // ---------------------------------------------------------------- the screen

@@ -50,7 +50,9 @@ enum class Input : uint8_t {
 };
 
 // The machine's receiver of input events: it turns them into its own key
-// codes and pointer state. Script `ahead` keys go here at once, too.
+// codes and pointer state. Script `ahead` keys go here at once, too. A sink
+// may end the program (a halt, thrown): the host finishes its own step first
+// and hands the halt on when control goes back to the program.
 using InputSink = void (*)(const InputEvent&);
 void SetInputSink(InputSink sink);
 
@@ -161,7 +163,9 @@ const std::vector<std::string>& Arguments();
 std::string DataDir();
 // The program's executable name as MS-DOS knows it ("VOLTRIX.EXE").
 std::string DosName();
-// Size of the program's heap in bytes.
+// Size of the program's heap in bytes (--heap); this by default, roughly what
+// MS-DOS leaves a program of this size.
+constexpr uint32_t kDefaultHeapSize = 400000;
 uint32_t HeapSize();
 // A line for the user on the host's standard error.
 void ErrorLine(const std::string& text);

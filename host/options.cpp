@@ -20,6 +20,7 @@ struct OptionEntry {
   const char* help;
 };
 
+static_assert(kDefaultHeapSize == 400000, "the --heap line below names the default");
 constexpr OptionEntry kOptions[] = {
     {"window", false, "", "show the program in a window, with sound"},
     {"terminal", false, "", "show it in this terminal (default without a window)"},

@@ -19,7 +19,7 @@ struct Options {
   std::optional<uint32_t> seed;   // --seed=N
   std::optional<DateTime> date;   // --date (year, month, day only)
   std::optional<DateTime> time;   // --time (hour, minute, second only)
-  uint32_t heap = 400000;         // --heap=BYTES
+  uint32_t heap = kDefaultHeapSize;  // --heap=BYTES
   std::string dataDir;            // --data-dir=DIR ("" default)
   std::string screen;             // --screen=FILE
   std::string png;                // --png=FILE

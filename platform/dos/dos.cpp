@@ -17,18 +17,53 @@ void Reset() {
   state.console = console;
   state.memory = memory;
   // Host handles belong to the host session, which closes them at its end.
-  std::fill(std::begin(state.hostHandle), std::end(state.hostHandle), -1);
 }
 
 void SetConsoleDevice(const ConsoleDevice& device) { state.console = device; }
 void SetMemory(MemoryAccess access) { state.memory = access; }
 
-Vector GetVector(uint8_t n) { return state.vectors[n]; }
-void SetVector(uint8_t n, Vector v) { state.vectors[n] = v; }
+// ---------------------------------------------------------------- far code
 
-void Interrupt(uint8_t n, Regs& r) {
-  if (state.vectors[n]) state.vectors[n](r);
+void RegisterRoutine(FarPtr at, Routine routine) {
+  for (auto& [where, what] : state.routines) {
+    if (where == at) {
+      what = routine;
+      return;
+    }
+  }
+  state.routines.push_back({at, routine});
 }
+
+Routine RoutineAt(FarPtr at) {
+  for (const auto& [where, what] : state.routines)
+    if (where == at) return what;
+  return nullptr;
+}
+
+FarPtr AddressOf(Routine routine) {
+  if (!routine) return {};
+  for (const auto& [where, what] : state.routines)
+    if (what == routine) return where;
+  if (state.nextRoutine == 0) return {};  // the segment is full
+  FarPtr at{kRoutineSegment, state.nextRoutine++};
+  state.routines.push_back({at, routine});
+  return at;
+}
+
+void FarCall(FarPtr at, Regs& r) {
+  if (Routine routine = RoutineAt(at)) routine(r);
+}
+
+uint8_t CodeByte(FarPtr at) {
+  if (RoutineAt(at)) return kFarJump;
+  const uint8_t* p = state.memory ? state.memory((uint32_t{at.seg} << 4) + at.off, 1) : nullptr;
+  return p ? *p : 0;
+}
+
+FarPtr GetVector(uint8_t n) { return state.vectors[n]; }
+void SetVector(uint8_t n, FarPtr at) { state.vectors[n] = at; }
+
+void Interrupt(uint8_t n, Regs& r) { FarCall(state.vectors[n], r); }
 
 void Break() {
   Regs r;
@@ -62,22 +97,6 @@ uint8_t GetBreakState() { return state.breakState; }
 void SetBreakState(uint8_t on) { state.breakState = on ? 1 : 0; }
 
 namespace {
-
-// ---------------------------------------------------------------- far addresses
-
-uint16_t RoutineToken(Vector v) {
-  if (!v) return 0;
-  for (int i = 0; i < state.routineCount; ++i)
-    if (state.routines[i] == v) return static_cast<uint16_t>(i + 1);
-  if (state.routineCount == kRoutines) return 0;
-  state.routines[state.routineCount++] = v;
-  return static_cast<uint16_t>(state.routineCount);
-}
-
-Vector RoutineAt(uint16_t seg, uint16_t off) {
-  if (seg != kRoutineSegment || off == 0 || off > state.routineCount) return nullptr;
-  return state.routines[off - 1];
-}
 
 uint32_t Linear(uint16_t seg, uint16_t off) { return (uint32_t{seg} << 4) + off; }
 
@@ -144,7 +163,7 @@ void Int21(Regs& r) {
       r.setAl(ReadCharNoEcho());
       return;
     case 0x25:
-      SetVector(r.al(), RoutineAt(r.ds, r.dx));
+      SetVector(r.al(), {r.ds, r.dx});
       return;
     case 0x2A: {
       Date d = GetDate();
@@ -172,9 +191,9 @@ void Int21(Regs& r) {
       else r.setAl(0xFF);
       return;
     case 0x35: {
-      uint16_t token = RoutineToken(GetVector(r.al()));
-      r.es = token ? kRoutineSegment : 0;
-      r.bx = token;
+      FarPtr at = GetVector(r.al());
+      r.es = at.seg;
+      r.bx = at.off;
       return;
     }
     default:

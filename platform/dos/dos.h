@@ -9,10 +9,22 @@
 
 namespace dos {
 
-// The registers of an interrupt call.
+// A far address: segment and offset.
+struct FarPtr {
+  uint16_t seg = 0, off = 0;
+  bool operator==(const FarPtr&) const = default;
+  bool IsNull() const { return seg == 0 && off == 0; }
+};
+
+// The registers of an interrupt call or a far call.
 struct Regs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
   bool carry = false, zero = false;
+  // A far pointer into the program's own memory (ES:DX or DS:DX naming a
+  // buffer or a table of the program): such memory has no 16-bit address
+  // here, so the pointer and its size travel beside the segment registers.
+  void* data = nullptr;
+  uint32_t dataSize = 0;
 
   uint8_t al() const { return ax & 0xFF; }
   uint8_t ah() const { return ax >> 8; }
@@ -32,11 +44,33 @@ struct Regs {
   void setDh(uint8_t v) { dx = (dx & 0x00FF) | (v << 8); }
 };
 
-// An interrupt vector: the routine an INT n enters, or null (nothing there).
-using Vector = void (*)(Regs&);
-Vector GetVector(uint8_t n);  // INT 21h 35h
-void SetVector(uint8_t n, Vector v);  // INT 21h 25h
-// INT n through the vector table; nothing happens when the vector is null.
+// ---------------------------------------------------------------- far code
+
+// A routine that a far call or an interrupt enters.
+using Routine = void (*)(Regs&);
+
+// The registry of routines with far addresses. The machines register their
+// ROM and BIOS entries and drivers at the addresses the programs call; a
+// program's own routine (a break handler, an event routine) gets an address
+// in kRoutineSegment the first time one is asked for.
+constexpr uint16_t kRoutineSegment = 0xF800;
+void RegisterRoutine(FarPtr at, Routine routine);
+FarPtr AddressOf(Routine routine);  // 0000:0000 for null, and when the segment is full
+Routine RoutineAt(FarPtr at);       // null where nothing is registered
+// Enters the routine at `at`; nothing happens where there is none.
+void FarCall(FarPtr at, Regs& r);
+// The first code byte at a far address as a program reads it: a registered
+// routine starts with a far jump (0xEA) into its code; anywhere else it is the
+// machine's memory (0 without one), so a test can plant a bare interrupt
+// return (0xCF) and point a vector at it.
+constexpr uint8_t kFarJump = 0xEA;
+constexpr uint8_t kInterruptReturn = 0xCF;
+uint8_t CodeByte(FarPtr at);
+
+// Interrupt vectors hold far addresses (INT 21h 25h and 35h).
+FarPtr GetVector(uint8_t n);
+void SetVector(uint8_t n, FarPtr at);
+// INT n through the vector table; nothing happens when no routine is there.
 void Interrupt(uint8_t n, Regs& r);
 
 // The console device MS-DOS reads and writes (CON): the machine supplies it.
@@ -55,10 +89,8 @@ using MemoryAccess = uint8_t* (*)(uint32_t linear, uint32_t count);
 void SetMemory(MemoryAccess access);
 
 // INT 21h, dispatched on AH: 02h, 08h, 25h, 2Ah, 2Ch, 30h, 33h, 35h and the
-// handle file services 3Ch..42h, 56h. A routine has no 16-bit address, so 35h
-// hands out a far address of kRoutineSegment that 25h takes back for it.
+// handle file services 3Ch..42h, 56h.
 void Int21(Regs& r);
-constexpr uint16_t kRoutineSegment = 0xF800;
 
 // The same services, typed.
 void WriteChar(uint8_t c);   // 02h; a pending Ctrl-C breaks
@@ -87,12 +119,13 @@ int Delete(std::string_view path);               // 41h
 long Seek(int handle, long offset, int whence);  // 42h
 int Rename(std::string_view from, std::string_view to);  // 56h
 
-// DOS path to host path: backslashes become slashes, names are kept as
-// written, a drive letter is dropped.
-std::string HostPath(std::string_view dosPath);
-// Host path to DOS form: slashes become backslashes.
-std::string DosPath(std::string_view hostPath);
-// The program's own path: `<data dir>\PROGRAM.EXE` in DOS form.
+// Drive C: is the data folder (host::DataDir()), and its root the current
+// directory. A DOS path names a host path below it: an optional "C:", then
+// names separated by backslashes (or slashes), kept as written; "." and ".."
+// are taken as MS-DOS takes them. False for another drive and for a path that
+// would climb above the root: nothing outside the data folder can be named.
+bool HostPath(std::string_view dosPath, std::string& hostPath);
+// The program's own path: "C:\PROGRAM.EXE".
 std::string ProgramPath();
 
 // The MS-DOS state: vectors, break flag, open handles, the clock's last reading.

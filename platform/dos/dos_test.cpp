@@ -28,9 +28,19 @@ void ConWrite(uint8_t c) { con.shown += static_cast<char>(c); }
 int breaks = 0;
 void CountBreak(dos::Regs&) { ++breaks; }
 
+// Drive C: is a folder of the test's own.
+host::Options InTempDir() {
+  host::Options o;
+  o.dataDir = ::testing::TempDir() + "dos-c";
+  std::filesystem::create_directories(o.dataDir);
+  return o;
+}
+
+std::string OnDriveC(const std::string& name) { return InTempDir().dataDir + "/" + name; }
+
 class DosTest : public ::testing::Test {
  protected:
-  void Start(const host::Options& o = {}) {
+  void Start(const host::Options& o = InTempDir()) {
     ASSERT_TRUE(host::test::Begin(o));
     dos::Reset();
     dos::SetConsoleDevice({ConPeek, ConRead, ConWrite});
@@ -85,7 +95,7 @@ TEST_F(DosTest, DateRollsOverMidnightWithTheCalendar) {
 
 TEST_F(DosTest, ReadNoEchoBreaksOnCtrlCThenReadsOn) {
   con.keys = "\x03" "a";
-  dos::SetVector(0x23, CountBreak);
+  dos::SetVector(0x23, dos::AddressOf(CountBreak));
   dos::Regs r;
   r.setAh(0x08);
   dos::Int21(r);
@@ -95,12 +105,12 @@ TEST_F(DosTest, ReadNoEchoBreaksOnCtrlCThenReadsOn) {
 
   con.keys = "\x03" "b";  // with no handler the break passes unnoticed
   con.next = 0;
-  dos::SetVector(0x23, nullptr);
+  dos::SetVector(0x23, {});
   EXPECT_EQ(dos::ReadCharNoEcho(), 'b');
 }
 
 TEST_F(DosTest, WriteCharConsumesAPendingCtrlCAndBreaks) {
-  dos::SetVector(0x23, CountBreak);
+  dos::SetVector(0x23, dos::AddressOf(CountBreak));
   con.keys = "\x03" "k";
   dos::Regs r;
   r.setAh(0x02);
@@ -148,18 +158,20 @@ TEST_F(DosTest, RegisterCalls) {
   EXPECT_EQ(r.dl(), 5);
   EXPECT_EQ(r.al(), 2);  // a Tuesday
 
-  // 35h hands out a far address that 25h takes back for the same routine.
-  dos::SetVector(0x23, CountBreak);
+  // 35h hands out the far address of a routine, and 25h takes it back.
+  dos::SetVector(0x23, dos::AddressOf(CountBreak));
   r = {};
   r.ax = 0x3523;
   dos::Int21(r);
   EXPECT_EQ(r.es, dos::kRoutineSegment);
-  dos::SetVector(0x23, nullptr);
+  dos::SetVector(0x23, {});
   r.ax = 0x2523;
   r.ds = r.es;
   r.dx = r.bx;
   dos::Int21(r);
-  EXPECT_EQ(dos::GetVector(0x23), CountBreak);
+  EXPECT_EQ(dos::RoutineAt(dos::GetVector(0x23)), CountBreak);
+  dos::Interrupt(0x23, r);
+  EXPECT_EQ(breaks, 1);
   r.ax = 0x3524;
   dos::Int21(r);
   EXPECT_EQ(r.es, 0);
@@ -172,7 +184,7 @@ TEST_F(DosTest, RegisterCalls) {
 }
 
 TEST_F(DosTest, RegisterFileServicesUseTheMachinesMemory) {
-  std::string path = dos::DosPath(::testing::TempDir() + "/REGS.DAT");
+  std::string path = "REGS.DAT";
   dos::Regs r;
   r.setAh(0x3C);
   r.ds = 0x1000;
@@ -230,38 +242,88 @@ TEST_F(DosTest, RegisterFileServicesUseTheMachinesMemory) {
   r.dx = 0x100;
   dos::Int21(r);
   EXPECT_FALSE(r.carry);
-  EXPECT_FALSE(std::filesystem::exists(dos::HostPath(path)));
+  EXPECT_FALSE(std::filesystem::exists(OnDriveC(path)));
   dos::SetMemory(nullptr);
 }
 
-TEST(DosPaths, MapBetweenDosAndHost) {
+TEST_F(DosTest, DriveCIsTheDataFolder) {
+  const std::string c = InTempDir().dataDir;
   struct Case {
     const char* dos;
-    const char* host;
+    const char* below;  // the host path below the data folder; null: refused
   } cases[] = {
-      {"C:\\GAMES\\QUOMBEX.SCO", "/GAMES/QUOMBEX.SCO"},
-      {"a:Quombex.Hst", "Quombex.Hst"},
-      {"SUB\\FILE.TXT", "SUB/FILE.TXT"},
-      {"\\", "/"},
-      {"", ""},
+      {"QUOMBEX.SCO", "/QUOMBEX.SCO"},
+      {"C:\\QUOMBEX.SCO", "/QUOMBEX.SCO"},
+      {"c:Quombex.Hst", "/Quombex.Hst"},
+      {"\\GAMES\\SUB\\FILE.TXT", "/GAMES/SUB/FILE.TXT"},
+      {"GAMES/./X\\..\\FILE.TXT", "/GAMES/FILE.TXT"},
+      {"\\", ""},
+      {"..\\ESCAPE.TXT", nullptr},
+      {"C:\\GAMES\\..\\..\\etc\\passwd", nullptr},
+      {"A:\\QUOMBEX.SCO", nullptr},
   };
-  for (const Case& c : cases) EXPECT_EQ(dos::HostPath(c.dos), c.host) << c.dos;
-  EXPECT_EQ(dos::DosPath("/tmp/Data/x.sco"), "\\tmp\\Data\\x.sco");
+  for (const Case& k : cases) {
+    std::string host;
+    bool ok = dos::HostPath(k.dos, host);
+    EXPECT_EQ(ok, k.below != nullptr) << k.dos;
+    if (ok && k.below) {
+      EXPECT_EQ(host, c + k.below) << k.dos;
+    }
+  }
+  EXPECT_EQ(dos::Open("..\\OUTSIDE.TXT", dos::kRead), -3);
+  EXPECT_EQ(dos::Create("B:\\OTHER.TXT"), -3);
+  EXPECT_EQ(dos::ProgramPath(), "C:\\" + host::DosName());
 }
 
-TEST_F(DosTest, ProgramPathIsTheDataDirectoryInDosForm) {
-  for (std::string dir : {"/srv/games/", "/srv/games", "/"}) {
-    host::test::End();
-    host::Options o;
-    o.dataDir = dir;
-    Start(o);
-    std::string expect = dir == "/" ? "\\" : "\\srv\\games\\";
-    EXPECT_EQ(dos::ProgramPath(), expect + host::DosName()) << dir;
-  }
+TEST_F(DosTest, ALongDataFolderKeepsDosNamesShort) {
+  // 200 characters of host path: a program's DOS names do not grow with it.
+  host::test::End();
+  host::Options o = InTempDir();
+  o.dataDir += "/" + std::string(200 - o.dataDir.size() - 1, 'd');
+  ASSERT_EQ(o.dataDir.size(), 200u);
+  std::filesystem::create_directories(o.dataDir);
+  Start(o);
+  EXPECT_EQ(dos::ProgramPath(), "C:\\" + host::DosName());
+  int h = dos::Create("C:\\QUOMBEX.SCO");
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos::Write(h, "x", 1), 1);
+  EXPECT_EQ(dos::Close(h), 0);
+  EXPECT_TRUE(std::filesystem::exists(o.dataDir + "/QUOMBEX.SCO"));
+}
+
+TEST_F(DosTest, VectorsHoldFarAddressesAndCodeBytesReadBack) {
+  // A bare interrupt return planted in memory, with INT 33h pointing at it.
+  dos::SetMemory(MemoryAt);
+  memory[0x1234] = dos::kInterruptReturn;
+  dos::Regs r;
+  r.ax = 0x2533;
+  r.ds = 0x1000;
+  r.dx = 0x1234;
+  dos::Int21(r);
+  r = {};
+  r.ax = 0x3533;
+  dos::Int21(r);
+  EXPECT_EQ(r.es, 0x1000);
+  EXPECT_EQ(r.bx, 0x1234);
+  EXPECT_EQ(dos::CodeByte({r.es, r.bx}), dos::kInterruptReturn);
+  memory[0x1234] = 0;
+  EXPECT_EQ(dos::CodeByte({r.es, r.bx}), 0);
+  dos::Interrupt(0x33, r);  // no routine there: nothing happens
+
+  // A routine registered at a fixed address is entered by a far call there.
+  dos::RegisterRoutine({0xFE01, 0x0019}, CountBreak);
+  EXPECT_EQ(dos::CodeByte({0xFE01, 0x0019}), dos::kFarJump);
+  dos::FarCall({0xFE01, 0x0019}, r);
+  dos::FarCall({0xFE01, 0x001A}, r);
+  EXPECT_EQ(breaks, 1);
+  EXPECT_EQ(dos::AddressOf(CountBreak), (dos::FarPtr{0xFE01, 0x0019}));
+  EXPECT_TRUE(dos::AddressOf(nullptr).IsNull());
+  dos::SetMemory(nullptr);
+  EXPECT_EQ(dos::CodeByte({0x1000, 0x1234}), 0);
 }
 
 TEST_F(DosTest, HandleFiles) {
-  std::string path = dos::DosPath(::testing::TempDir() + "/HANDLES.DAT");
+  std::string path = "HANDLES.DAT";
   int h = dos::Create(path);
   ASSERT_GE(h, 5);
   EXPECT_EQ(dos::Write(h, "abcdef", 6), 6);
@@ -300,7 +362,7 @@ TEST_F(DosTest, ConsoleHandlesReadACookedLineAndWriteThrough) {
   EXPECT_EQ(std::string(buf, 4), "ac\r\n");
 
   // A Ctrl-C whose handler returns starts the line anew.
-  dos::SetVector(0x23, CountBreak);
+  dos::SetVector(0x23, dos::AddressOf(CountBreak));
   con = FakeConsole{};
   con.keys = "xy\x03" "ok\r";
   EXPECT_EQ(dos::Read(0, buf, 128), 4);

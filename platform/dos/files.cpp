@@ -1,8 +1,9 @@
 // MS-DOS's handle file services on the host's files, the standard device
 // handles (CON with its cooked line input, AUX and PRN as empty devices) and
-// the mapping between DOS paths and host paths.
+// drive C:, the data folder, with its paths.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "host/host.h"
 #include "platform/dos/dos.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr size_t kLineMax = 126;  // the 128-byte input buffer less CR LF
 
-enum Error { kBadFunction = 1, kTooManyOpen = 4, kBadHandle = 6, kBadAccess = 12 };
+enum Error { kBadFunction = 1, kPathNotFound = 3, kTooManyOpen = 4, kBadHandle = 6, kBadAccess = 12 };
 
 bool IsConsole(int h) { return h >= 0 && h <= 2; }
 bool IsDevice(int h) { return h >= 0 && h < kFirstDisk; }
@@ -65,7 +66,9 @@ int OpenHost(std::string_view path, host::OpenMode mode) {
   int h = kFirstDisk;
   while (h < kHandles && state.hostHandle[h] >= 0) ++h;
   if (h == kHandles) return -kTooManyOpen;
-  int hh = host::FileOpen(HostPath(path), mode);
+  std::string hostPath;
+  if (!HostPath(path, hostPath)) return -kPathNotFound;
+  int hh = host::FileOpen(hostPath, mode);
   if (hh < 0) return hh;
   state.hostHandle[h] = hh;
   return h;
@@ -120,35 +123,42 @@ long Seek(int handle, long offset, int whence) {
 }
 
 int Delete(std::string_view path) {
-  int r = host::FileRemove(HostPath(path));
+  std::string hostPath;
+  if (!HostPath(path, hostPath)) return -kPathNotFound;
+  int r = host::FileRemove(hostPath);
   return r < 0 ? r : 0;
 }
 
 int Rename(std::string_view from, std::string_view to) {
-  int r = host::FileRename(HostPath(from), HostPath(to));
+  std::string hostFrom, hostTo;
+  if (!HostPath(from, hostFrom) || !HostPath(to, hostTo)) return -kPathNotFound;
+  int r = host::FileRename(hostFrom, hostTo);
   return r < 0 ? r : 0;
 }
 
-std::string HostPath(std::string_view dosPath) {
-  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
-      ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z')))
+bool HostPath(std::string_view dosPath, std::string& hostPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    if (dosPath[0] != 'C' && dosPath[0] != 'c') return false;
     dosPath.remove_prefix(2);
-  std::string out(dosPath);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
+  }
+  std::vector<std::string_view> names;
+  while (!dosPath.empty()) {
+    size_t end = dosPath.find_first_of("\\/");
+    std::string_view name = dosPath.substr(0, end);
+    dosPath.remove_prefix(end == std::string_view::npos ? dosPath.size() : end + 1);
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (names.empty()) return false;  // above the root of the drive
+      names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  hostPath = host::DataDir();
+  for (std::string_view name : names) (hostPath += '/') += name;
+  return true;
 }
 
-std::string DosPath(std::string_view hostPath) {
-  std::string out(hostPath);
-  std::replace(out.begin(), out.end(), '/', '\\');
-  return out;
-}
-
-std::string ProgramPath() {
-  std::string dir = DosPath(host::DataDir());
-  while (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  return dir + host::DosName();
-}
+std::string ProgramPath() { return "C:\\" + host::DosName(); }
 
 }  // namespace dos

@@ -93,7 +93,8 @@ int WriteOut(runtime::TextFile& f) {
 // The line editor. Room is left for the CR LF that ends the line, so the
 // line never runs past the file's buffer.
 int ReadLine(runtime::TextFile& f) {
-  int max = f.bufSize > 2 ? f.bufSize - 2 : 0;
+  const int size = runtime::BufferCapacity(f);
+  int max = size > 2 ? size - 2 : 0;
   int n = 0;
   for (;;) {
     uint8_t c = ReadKey();
@@ -116,7 +117,7 @@ int ReadLine(runtime::TextFile& f) {
     }
   }
   for (char end : {'\r', '\n'})
-    if (n < f.bufSize) f.bufPtr[n++] = end;
+    if (n < size) f.bufPtr[n++] = end;
   Put("\r\n", 2);
   f.bufPos = 0;
   f.bufEnd = static_cast<uint16_t>(n);

@@ -12,7 +12,7 @@ namespace runtime::detail {
 
 struct Private {
   std::unordered_map<void*, uint32_t> blocks;  // live heap blocks and what each counts
-  dos::Vector savedBreak = nullptr;            // INT 23h before RunProgram took it
+  dos::FarPtr savedBreak;                      // INT 23h before RunProgram took it
 };
 extern Private priv;
 

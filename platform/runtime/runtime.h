@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "host/host.h"
+
 namespace runtime {
 
 // ---------------------------------------------------------------- strings
@@ -139,6 +141,13 @@ struct TextFile {
   Str<79> name;
   char buffer[128] = {};
 };
+
+// The buffer's usable size, for the runtime and every device: a device may
+// point bufPtr at a buffer of its own, but the record's own holds no more
+// than its 128 bytes, whatever bufSize says.
+inline uint16_t BufferCapacity(const TextFile& f) {
+  return f.bufPtr == f.buffer && f.bufSize > sizeof f.buffer ? uint16_t{sizeof f.buffer} : f.bufSize;
+}
 
 // The standard text files. Libraries rebind them (Assign... then Reset or
 // Rewrite) to their own devices.
@@ -280,7 +289,7 @@ struct State {
   int InOutRes = 0;
   bool IoChecking = true;
   int (*HeapError)(uint16_t size) = nullptr;  // 0 heap-overflow error, 1 nil
-  uint32_t HeapLimit = 400000;
+  uint32_t HeapLimit = host::kDefaultHeapSize;
   uint32_t HeapUsed = 0;
   uint32_t RandSeed = 0;
   uint32_t Seedings = 0;

@@ -28,9 +28,16 @@ void ConWrite(uint8_t c) { con.shown += static_cast<char>(c); }
 
 std::string trail;  // what the programs below did, in order
 
+// Drive C: is the test's temporary folder.
+host::Options OnTempDrive() {
+  host::Options o;
+  o.dataDir = ::testing::TempDir();
+  return o;
+}
+
 class RuntimeTest : public ::testing::Test {
  protected:
-  void Start(const host::Options& o = {}, const std::string& script = "") {
+  void Start(const host::Options& o = OnTempDrive(), const std::string& script = "") {
     ASSERT_TRUE(host::test::Begin(o, script));
     dos::Reset();
     dos::SetConsoleDevice({ConPeek, ConRead, ConWrite});
@@ -45,7 +52,8 @@ class RuntimeTest : public ::testing::Test {
   }
 };
 
-std::string TempPath(const char* name) { return dos::DosPath(::testing::TempDir() + "/" + name); }
+std::string TempPath(const char* name) { return std::string("C:\\") + name; }
+std::string HostFile(const char* name) { return ::testing::TempDir() + "/" + name; }
 
 // ---------------------------------------------------------------- exit chain
 
@@ -122,7 +130,7 @@ TEST_F(RuntimeTest, BreakInsideAKeyReadHaltsThroughTheExitChain) {
       // A program's own handler, as the console library installs.
       {"\x03", [] {
          state.ExitProc = LogExit;
-         dos::SetVector(0x23, UserBreak);
+         dos::SetVector(0x23, dos::AddressOf(UserBreak));
          dos::ReadCharNoEcho();
          trail += "after";
        }, 35, "User-break, program aborted.\r\n"},
@@ -134,7 +142,7 @@ TEST_F(RuntimeTest, BreakInsideAKeyReadHaltsThroughTheExitChain) {
     EXPECT_EQ(RunProgram(c.program), c.code);
     EXPECT_EQ(trail, "exit;");
     EXPECT_EQ(con.shown, c.shown);
-    EXPECT_EQ(dos::GetVector(0x23), nullptr);  // the vector as it was before
+    EXPECT_TRUE(dos::GetVector(0x23).IsNull());  // the vector as it was before
   }
 }
 
@@ -224,7 +232,7 @@ TEST_F(RuntimeTest, RecordFilesRoundTrip) {
   EXPECT_EQ(IOResult(), 103);
 
   // A file shorter than one record is a short read.
-  std::ofstream(dos::HostPath(TempPath("SHORT.SCO")), std::ios::binary) << std::string(100, 'x');
+  std::ofstream(HostFile("SHORT.SCO"), std::ios::binary) << std::string(100, 'x');
   RecordFile s;
   Assign(s, TempPath("SHORT.SCO"));
   Reset(s, 240);
@@ -239,7 +247,7 @@ TEST_F(RuntimeTest, RecordFilesRoundTrip) {
   EXPECT_EQ(IOResult(), 0);
   EXPECT_EQ(f.name, TempPath("MOVED.SCO"));
   Erase(f);
-  EXPECT_FALSE(std::filesystem::exists(dos::HostPath(TempPath("MOVED.SCO"))));
+  EXPECT_FALSE(std::filesystem::exists(HostFile("MOVED.SCO")));
 }
 
 // ---------------------------------------------------------------- failing writes
@@ -250,7 +258,7 @@ TEST_F(RuntimeTest, FailingWritesWithAndWithoutChecking) {
               Assign(t, TempPath("FAIL.HST"));
               Rewrite(t);
               WriteLn(t, "a line");
-              host::test::FailNthWrite(1);
+              host::test::FailNth(host::test::Op::Write, 1);
               Close(t);
               trail += "unreachable";
             });
@@ -264,7 +272,7 @@ TEST_F(RuntimeTest, FailingWritesWithAndWithoutChecking) {
               RecordFile r;
               Assign(r, TempPath("FAIL.SCO"));
               Rewrite(r, 4);
-              host::test::FailNthWrite(1);
+              host::test::FailNth(host::test::Op::Write, 1);
               WriteRecord(r, "abcd");
               trail += std::to_string(IOResult()) + ";";
               WriteRecord(r, "abcd");
@@ -317,18 +325,48 @@ TEST_F(RuntimeTest, TimeSeedingsDifferEvenInOneHundredth) {
   EXPECT_NE(Draws(), Draws());
 }
 
+// ---------------------------------------------------------------- halts in host frames
+
+// A machine's input sink that ends the program on "a": the halt waits until
+// the host has finished delivering, so the host's script stays in step and
+// the exit routines can still read the next key.
+void HaltingSink(const host::InputEvent& ev) {
+  if (ev.type != host::InputEvent::Type::Key) return;
+  trail += ev.key.ch;
+  if (ev.key.ch == 'a') Halt(9);
+}
+
+void ExitReadsAKey() {
+  state.ExitProc = nullptr;
+  trail += "|exit:";
+  host::WaitInput();
+}
+
+TEST_F(RuntimeTest, AHaltAskedForInsideASinkIsCarriedOutBackInTheProgram) {
+  host::test::End();
+  Start(OnTempDrive(), "key x\nkey a\nkey b\n");
+  int code = RunProgram([] {
+    state.ExitProc = ExitReadsAKey;
+    host::SetInputSink(HaltingSink);
+    for (;;) host::WaitInput();
+  });
+  host::SetInputSink(nullptr);
+  EXPECT_EQ(code, 9);
+  EXPECT_EQ(trail, "xa|exit:b");
+}
+
 // ---------------------------------------------------------------- parameters
 
 TEST_F(RuntimeTest, Parameters) {
   host::test::End();
-  host::Options o;
+  host::Options o = OnTempDrive();
   o.args = {"m", "two"};
   Start(o);
   EXPECT_EQ(ParamCount(), 2);
   EXPECT_EQ(ParamStr(1), "m");
   EXPECT_EQ(ParamStr(2), "two");
   EXPECT_EQ(ParamStr(3), "");
-  EXPECT_EQ(ParamStr(0), dos::ProgramPath());
+  EXPECT_EQ(ParamStr(0), "C:\\" + host::DosName());
 }
 
 }  // namespace

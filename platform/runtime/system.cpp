@@ -73,7 +73,7 @@ void Reset() {
   state = State{};
   detail::ClearTextFile(Input);
   detail::ClearTextFile(Output);
-  priv.savedBreak = nullptr;
+  priv.savedBreak = {};
 }
 
 void Halt(int code) {
@@ -92,7 +92,7 @@ int RunProgram(void (*main)()) {
   Reset();
   state.HeapLimit = host::HeapSize();
   priv.savedBreak = dos::GetVector(0x23);
-  dos::SetVector(0x23, BreakHandler);
+  dos::SetVector(0x23, dos::AddressOf(BreakHandler));
   Guarded([main] {
     Assign(Input, "");
     Reset(Input);

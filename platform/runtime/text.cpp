@@ -11,7 +11,6 @@
 
 namespace runtime {
 
-using detail::Capacity;
 
 namespace detail {
 
@@ -57,18 +56,18 @@ bool CanRead(TextFile& f) {
 
 void Transfer(TextFile& f) {
   int r = f.transfer ? f.transfer(f) : 0;
-  if (f.bufPos >= Capacity(f)) f.bufPos = 0;  // a device that took nothing loses it
+  if (f.bufPos >= BufferCapacity(f)) f.bufPos = 0;  // a device that took nothing loses it
   IoError(r);
 }
 
 void PutChar(TextFile& f, char c) {
   if (state.InOutRes) return;
-  if (f.bufPos >= Capacity(f)) {  // a device left the buffer full
+  if (f.bufPos >= BufferCapacity(f)) {  // a device left the buffer full
     Transfer(f);
     if (state.InOutRes) return;
   }
   f.bufPtr[f.bufPos++] = c;
-  if (f.bufPos >= Capacity(f)) Transfer(f);
+  if (f.bufPos >= BufferCapacity(f)) Transfer(f);
 }
 
 void PutPadded(TextFile& f, std::string_view text, int width) {
@@ -81,10 +80,10 @@ void PutPadded(TextFile& f, std::string_view text, int width) {
 // up; -1 at the end of the file (no more characters, or a Ctrl-Z).
 int PeekChar(TextFile& f) {
   if (state.InOutRes) return -1;
-  if (f.bufEnd > Capacity(f)) f.bufEnd = Capacity(f);  // never read past the buffer
+  if (f.bufEnd > BufferCapacity(f)) f.bufEnd = BufferCapacity(f);  // never read past the buffer
   if (f.bufPos >= f.bufEnd) {
     int r = f.transfer ? f.transfer(f) : 0;
-    if (f.bufEnd > Capacity(f)) f.bufEnd = Capacity(f);
+    if (f.bufEnd > BufferCapacity(f)) f.bufEnd = BufferCapacity(f);
     if (r) {
       f.bufPos = f.bufEnd = 0;
       IoError(r);

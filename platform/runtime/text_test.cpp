@@ -67,7 +67,9 @@ void Bind(TextFile& f) {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host::test::Begin());
+    host::Options o;
+    o.dataDir = ::testing::TempDir();  // drive C:
+    ASSERT_TRUE(host::test::Begin(o));
     dos::Reset();
     runtime::Reset();
     dev = Device{};
@@ -270,9 +272,9 @@ std::string Slurp(const std::string& path) {
 }
 
 TEST_F(TextTest, DiskTextFiles) {
-  std::string path = ::testing::TempDir() + "/TEXT.TXT";
+  std::string path = host::DataDir() + "/TEXT.TXT";
   std::filesystem::remove(path);
-  Assign(f, dos::DosPath(path));
+  Assign(f, "TEXT.TXT");
   SetIoChecking(false);
   Append(f);
   EXPECT_EQ(IOResult(), 2);  // appending needs the file
@@ -297,11 +299,10 @@ TEST_F(TextTest, DiskTextFiles) {
   EXPECT_EQ(IOResult(), 0);
 
   // A name too long for the record opens nothing, least of all a cut name.
-  std::string longName = ::testing::TempDir() + "/" + std::string(90, 'L');
-  Assign(f, dos::DosPath(longName));
+  Assign(f, std::string(90, 'L'));
   Rewrite(f);
   EXPECT_EQ(IOResult(), 3);
-  for (const auto& e : std::filesystem::directory_iterator(::testing::TempDir()))
+  for (const auto& e : std::filesystem::directory_iterator(host::DataDir()))
     EXPECT_EQ(e.path().filename().string().find("LLLL"), std::string::npos);
 }
 

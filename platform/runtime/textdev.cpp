@@ -10,7 +10,7 @@ namespace runtime::detail {
 namespace {
 
 int HandleRead(TextFile& f) {
-  int n = dos::Read(f.handle, f.bufPtr, Capacity(f));
+  int n = dos::Read(f.handle, f.bufPtr, BufferCapacity(f));
   f.bufPos = 0;
   f.bufEnd = static_cast<uint16_t>(n < 0 ? 0 : n);
   return n < 0 ? -n : 0;

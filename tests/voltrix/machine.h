@@ -1,40 +1,42 @@
-// Test support: the PC build of VOLTRIX run headless in this process, either
-// whole from a script or as a test body on the machine, and its screen dumps
-// compared with golden files.
+// Test support for VOLTRIX: either build run headless in this process, whole
+// from a script or as a test body on its machine, and its screen dumps
+// compared with the build's golden files. The build is a parameter, so one
+// game test runs on every build.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
 
-#include "host/host.h"
+#include "tests/support/harness.h"
 
 namespace voltrix_test {
 
-// Runs `body` on the PC machine after the console and utility module have
-// started and the game state is fresh; keys and dice come from `script`.
-int RunOnMachine(void (*body)(), const std::string& script);
+using test_support::Cells;
+using test_support::DumpRow;
+using test_support::Outcome;
+using test_support::ReadFile;
+using test_support::SourcePath;
 
-struct Outcome {
-  int exitCode = 0;
-  std::map<std::string, std::string> screens;  // "screen @name" dumps
-  std::string final;                           // the last screen
-  std::vector<std::string> trace;
+// A build of the game: its machine, what its program does before the game
+// (console, utility module), and the whole program.
+struct Build {
+  const char* name;               // "pc"
+  test_support::MachineBoot boot;
+  void (*start)();                // fresh game state and the build's start-up
+  void (*program)();
+  const char* golden;             // folder of its golden dumps, from the source root
 };
+extern const Build kPcBuild;
+
+// Runs `body` on the build's machine after its start-up; keys and dice come
+// from `script`.
+int RunOnMachine(void (*body)(), const std::string& script, const Build& build = kPcBuild);
+
 // Runs the whole program on a script of tests/voltrix/scripts; its
 // "screen @name" lines are collected into Outcome::screens.
-Outcome RunScript(const std::string& name);
+Outcome RunScript(const std::string& name, const Build& build = kPcBuild);
 
-// The text of the cell row (1-based), columns from..from+count-1.
-std::string Cells(const host::Screen& s, int row, int from, int count);
-// The same from a text dump: its character block.
-std::string DumpRow(const std::string& dump, int row);
-
-// Compares a dump with tests/voltrix/golden/NAME.txt; with VOLTRIX_UPDATE_GOLDEN
+// Compares a dump with the build's golden NAME.txt; with VOLTRIX_UPDATE_GOLDEN
 // set, writes it there instead.
-void ExpectGolden(const std::string& name, const std::string& dump);
-
-std::string SourcePath(const std::string& relative);
-std::string ReadFile(const std::string& path);
+void ExpectGolden(const std::string& name, const std::string& dump, const Build& build = kPcBuild);
 
 }  // namespace voltrix_test

@@ -156,9 +156,9 @@ TEST(Title, RefusedImagesEndTheProgram) {
     void (*body)();
     std::string message;
   } const cases[] = {
-      {[] { voltrix::pc::ShowTitleWith(kForeign, fonts::kTriplexChr, fonts::kTriplexChrSize); },
+      {[] { voltrix::pcbuild::ShowTitleWith(kForeign, fonts::kTriplexChr, fonts::kTriplexChrSize); },
        "CGA: " + std::string(bgi::GraphErrorMsg(bgi::kInvalidDriver))},
-      {[] { voltrix::pc::ShowTitleWith(bgi::kCgaDriver, kForeign, sizeof kForeign); },
+      {[] { voltrix::pcbuild::ShowTitleWith(bgi::kCgaDriver, kForeign, sizeof kForeign); },
        "Triplex: " + std::string(bgi::GraphErrorMsg(bgi::kInvalidFont))},
   };
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@ constexpr const char* kKeys =
     "  Q quit: a capital Q; name entry leaves Caps Lock on, so press q without Shift\n"
     "  winner box: Space same players, Y new players, N leave\n";
 
-int Boot() { return pc::Boot(&voltrix::pc::Program); }
+int Boot() { return pc::Boot(&voltrix::pcbuild::Program); }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "voltrix/pc/program.h"
 #include "voltrix/voltrix.h"
 
-namespace voltrix::pc {
+namespace voltrix::pcbuild {
 
 State state;
 
@@ -19,4 +19,4 @@ void Program() {
   RunGame();
 }
 
-}  // namespace voltrix::pc
+}  // namespace voltrix::pcbuild

@@ -6,7 +6,7 @@
 
 #include "pcutil/pcutil.h"
 
-namespace voltrix::pc {
+namespace voltrix::pcbuild {
 
 struct State {
   pcutil::ScreenBuffer popupBuffer{};
@@ -22,4 +22,4 @@ void Program();
 // graphics start that fails ends the program with its message and code 1.
 void ShowTitleWith(const void* driverImage, const void* fontImage, size_t fontSize);
 
-}  // namespace voltrix::pc
+}  // namespace voltrix::pcbuild

@@ -69,8 +69,8 @@ void BlockCursor() { pcutil::SetCursorShape(0); }
 void HideCursor() { pcutil::SetCursorShape(2); }
 void NormalCursor() { pcutil::SetCursorShape(1); }
 
-void SaveScreen() { pcutil::SaveScreen(pc::state.popupBuffer); }
-void RestoreScreen() { pcutil::RestoreScreen(pc::state.popupBuffer); }
+void SaveScreen() { pcutil::SaveScreen(pcbuild::state.popupBuffer); }
+void RestoreScreen() { pcutil::RestoreScreen(pcbuild::state.popupBuffer); }
 
 void DecorateBoardTitle() {}
 

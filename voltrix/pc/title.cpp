@@ -9,7 +9,7 @@
 #include "voltrix/build.h"
 #include "voltrix/pc/program.h"
 
-namespace voltrix::pc {
+namespace voltrix::pcbuild {
 
 namespace {
 
@@ -51,11 +51,11 @@ void ShowTitleWith(const void* driverImage, const void* fontImage, size_t fontSi
   bgi::CloseGraph();
 }
 
-}  // namespace voltrix::pc
+}  // namespace voltrix::pcbuild
 
 namespace voltrix::build {
 
 // Driver and font come from the program's own memory: no file is read.
-void ShowTitle() { pc::ShowTitleWith(bgi::kCgaDriver, fonts::kTriplexChr, fonts::kTriplexChrSize); }
+void ShowTitle() { pcbuild::ShowTitleWith(bgi::kCgaDriver, fonts::kTriplexChr, fonts::kTriplexChrSize); }
 
 }  // namespace voltrix::build
