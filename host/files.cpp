@@ -1,14 +1,17 @@
 // Host files: open, read, write, seek, close, rename and remove on POSIX, each
-// failure as a negated MS-DOS error number; tests can make the Nth call fail.
+// failure as a negated MS-DOS error number. A rewrite of an existing file goes
+// through a shadow copy; tests can make the Nth call of any operation fail.
 #include "host/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "host/host.h"
 
@@ -24,6 +27,16 @@ constexpr int kNotFound = 2, kPathNotFound = 3, kTooManyOpen = 4, kAccessDenied 
               kBadHandle = 6, kInvalidFunction = 1, kSeekError = 25, kWriteFault = 29,
               kReadFault = 30;
 
+// What a failing operation reports unless the test names an error. A close
+// that cannot get the data to the disk is a write fault: 6 would say that the
+// caller passed a bad handle, which is the caller's fault, not the disk's.
+constexpr std::array<int, kOps> kUsualError = {
+    kAccessDenied, kReadFault, kWriteFault, kSeekError, kWriteFault, kAccessDenied, kAccessDenied};
+static_assert(static_cast<int>(Op::Remove) + 1 == kOps);
+
+// Shadow names tried for one file; more rewrites of it at once are refused.
+constexpr int kShadows = 64;
+
 int DosError(int err, int otherwise) {
   switch (err) {
     case ENOENT: return -kNotFound;
@@ -35,15 +48,32 @@ int DosError(int err, int otherwise) {
   }
 }
 
-// Counts a call down to an armed fault; true when this call is the one.
-bool Fault(int& counter) {
-  if (counter <= 0) return false;
-  return --counter == 0;
+// Counts a call of `op`; the armed fault when this call is to fail.
+const Fault* Trip(Op op) {
+  Fault& f = state.faults[static_cast<size_t>(op)];
+  if (f.countdown <= 0) return nullptr;
+  if (f.countdown > 1) {
+    --f.countdown;
+    return nullptr;
+  }
+  if (!f.sticky) f.countdown = 0;
+  return &f;
 }
 
-int Descriptor(int handle) {
-  if (handle < 0 || handle >= static_cast<int>(state.fds.size())) return -1;
-  return state.fds[handle];
+int Failure(Op op, const Fault& f) {
+  return -(f.error > 0 ? f.error : kUsualError[static_cast<size_t>(op)]);
+}
+
+Handle* Find(int handle) {
+  if (handle < 0 || handle >= static_cast<int>(state.handles.size())) return nullptr;
+  Handle& h = state.handles[handle];
+  return h.fd < 0 ? nullptr : &h;
+}
+
+// Closes without keeping anything new: a shadow goes, the old file stays.
+void Discard(const Handle& h) {
+  ::close(h.fd);
+  if (!h.shadow.empty()) ::unlink(h.shadow.c_str());
 }
 
 // A file created in the data folder creates the folder first.
@@ -55,6 +85,72 @@ void MakeDataDirFor(const std::string& path) {
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+}
+
+// Opens `path` for a rewrite: a new file in place, an existing one through a
+// shadow beside it that takes the old file's permissions. A link is followed,
+// so the shadow replaces the file it names and the link stays.
+int OpenForRewrite(const std::string& path, Handle& h) {
+  h.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (h.fd >= 0) return 0;
+  if (errno != EEXIST) return DosError(errno, kAccessDenied);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // No plain file to keep (a device, a dangling link, a folder): as MS-DOS does.
+    h.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return h.fd < 0 ? DosError(errno, kAccessDenied) : 0;
+  }
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return DosError(errno, kAccessDenied);
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return DosError(ec.value(), kAccessDenied);
+  std::string stem = (target.parent_path() / ("." + target.filename().string() + ".~new")).string();
+  for (int i = 0; i < kShadows; ++i) {
+    std::string shadow = i == 0 ? stem : stem + std::to_string(i);
+    int fd = ::open(shadow.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return DosError(errno, kAccessDenied);
+    ::fchmod(fd, st.st_mode & 0777);
+    h.fd = fd;
+    h.shadow = shadow;
+    h.target = target.string();
+    return 0;
+  }
+  return -kTooManyOpen;
+}
+
+// Makes a finished shadow the file: flushed, renamed over the old one, the
+// folder flushed. The rename is the moment of change; a folder that cannot be
+// flushed after it is not reported, since the new file is already there.
+int Commit(const Handle& h) {
+  int error = h.error ? -h.error : 0;
+  if (!error && ::fsync(h.fd) != 0) error = DosError(errno, kWriteFault);
+  if (::close(h.fd) != 0 && !error) error = DosError(errno, kWriteFault);
+  if (!error && ::rename(h.shadow.c_str(), h.target.c_str()) != 0) error = DosError(errno, kWriteFault);
+  if (error) {
+    ::unlink(h.shadow.c_str());
+    return error;
+  }
+  std::string folder = std::filesystem::path(h.target).parent_path().string();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
+int WriteAll(int fd, const void* buffer, int count) {
+  int done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    // A full disk writes fewer bytes, as MS-DOS reports it.
+    if (n < 0 && errno == ENOSPC && done > 0) break;
+    if (n < 0) return DosError(errno, kWriteFault);
+    done += static_cast<int>(n);
+  }
+  return done;
 }
 
 }  // namespace
@@ -71,55 +167,50 @@ std::string ResolveDataDir(const std::string& option, const std::string& exePath
 }
 
 void Reset(const std::string& dataDir) {
-  for (int fd : state.fds) {
-    if (fd >= 0) ::close(fd);
+  for (Handle& h : state.handles) {
+    if (h.fd >= 0) Discard(h);
   }
-  state.fds.clear();
+  state.handles.clear();
   state.dataDir = dataDir;
 }
 
-void Disarm() { state.failRead = state.failWrite = state.failOpen = 0; }
+void Disarm() { state.faults = {}; }
 
 }  // namespace files
 
+using files::Op;
 using files::state;
 
 int FileOpen(const std::string& hostPath, OpenMode mode) {
-  if (files::Fault(state.failOpen)) return -files::kAccessDenied;
-  int flags = O_RDONLY;
-  switch (mode) {
-    case OpenMode::Read: flags = O_RDONLY; break;
-    case OpenMode::Write: flags = O_WRONLY; break;
-    case OpenMode::ReadWrite: flags = O_RDWR; break;
-    case OpenMode::Create:
-      flags = O_RDWR | O_CREAT | O_TRUNC;
-      files::MakeDataDirFor(hostPath);
-      break;
+  if (const files::Fault* f = files::Trip(Op::Open)) return files::Failure(Op::Open, *f);
+  files::Handle h;
+  if (mode == OpenMode::Create) {
+    files::MakeDataDirFor(hostPath);
+    if (int r = files::OpenForRewrite(hostPath, h); r < 0) return r;
+  } else {
+    int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+    h.fd = ::open(hostPath.c_str(), flags | O_CLOEXEC);
+    if (h.fd < 0) return files::DosError(errno, files::kAccessDenied);
   }
-  int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return files::DosError(errno, files::kAccessDenied);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // MS-DOS opens no folder
-    ::close(fd);
+  if (::fstat(h.fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // MS-DOS opens no folder
+    files::Discard(h);
     return -files::kAccessDenied;
   }
-  for (size_t i = 0; i < state.fds.size(); ++i) {
-    if (state.fds[i] < 0) {
-      state.fds[i] = fd;
-      return static_cast<int>(i);
-    }
-  }
-  state.fds.push_back(fd);
-  return static_cast<int>(state.fds.size() - 1);
+  size_t i = 0;
+  while (i < state.handles.size() && state.handles[i].fd >= 0) ++i;
+  if (i == state.handles.size()) state.handles.emplace_back();
+  state.handles[i] = std::move(h);
+  return static_cast<int>(i);
 }
 
 int FileRead(int handle, void* buffer, int count) {
-  int fd = files::Descriptor(handle);
-  if (fd < 0) return -files::kBadHandle;
-  if (files::Fault(state.failRead)) return -files::kReadFault;
+  files::Handle* h = files::Find(handle);
+  if (!h) return -files::kBadHandle;
+  if (const files::Fault* f = files::Trip(Op::Read)) return files::Failure(Op::Read, *f);
   int done = 0;
   while (done < count) {
-    ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+    ssize_t n = ::read(h->fd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return files::DosError(errno, files::kReadFault);
     if (n == 0) break;
@@ -129,39 +220,46 @@ int FileRead(int handle, void* buffer, int count) {
 }
 
 int FileWrite(int handle, const void* buffer, int count) {
-  int fd = files::Descriptor(handle);
-  if (fd < 0) return -files::kBadHandle;
-  if (files::Fault(state.failWrite)) return -files::kWriteFault;
-  int done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    // A full disk writes fewer bytes, as MS-DOS reports it.
-    if (n < 0 && errno == ENOSPC && done > 0) break;
-    if (n < 0) return files::DosError(errno, files::kWriteFault);
-    done += static_cast<int>(n);
+  files::Handle* h = files::Find(handle);
+  if (!h) return -files::kBadHandle;
+  const files::Fault* f = files::Trip(Op::Write);
+  int done;
+  if (f && f->bytes < 0) {
+    done = files::Failure(Op::Write, *f);
+  } else {
+    done = files::WriteAll(h->fd, buffer, f ? std::min(count, f->bytes) : count);  // f: a full disk
   }
+  // A shadow that missed bytes is not the new file: its close keeps the old one.
+  if (h->error == 0 && done < 0) h->error = -done;
+  if (h->error == 0 && done < count) h->error = files::kWriteFault;
   return done;
 }
 
 int64_t FileSeek(int handle, int64_t offset, int whence) {
-  int fd = files::Descriptor(handle);
-  if (fd < 0) return -files::kBadHandle;
+  files::Handle* h = files::Find(handle);
+  if (!h) return -files::kBadHandle;
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (whence < 0 || whence > 2) return -files::kInvalidFunction;
-  off_t at = ::lseek(fd, static_cast<off_t>(offset), kWhence[whence]);
+  if (const files::Fault* f = files::Trip(Op::Seek)) return files::Failure(Op::Seek, *f);
+  off_t at = ::lseek(h->fd, static_cast<off_t>(offset), kWhence[whence]);
   if (at < 0) return files::DosError(errno, files::kSeekError);
   return static_cast<int64_t>(at);
 }
 
 int FileClose(int handle) {
-  int fd = files::Descriptor(handle);
-  if (fd < 0) return -files::kBadHandle;
-  state.fds[handle] = -1;
-  return ::close(fd) == 0 ? 0 : files::DosError(errno, files::kWriteFault);
+  files::Handle* entry = files::Find(handle);
+  if (!entry) return -files::kBadHandle;
+  files::Handle h = std::exchange(*entry, {});  // the entry is free whatever becomes of it
+  if (const files::Fault* f = files::Trip(Op::Close)) {
+    files::Discard(h);
+    return files::Failure(Op::Close, *f);
+  }
+  if (!h.shadow.empty()) return files::Commit(h);
+  return ::close(h.fd) == 0 ? 0 : files::DosError(errno, files::kWriteFault);
 }
 
 int FileRename(const std::string& from, const std::string& to) {
+  if (const files::Fault* f = files::Trip(Op::Rename)) return files::Failure(Op::Rename, *f);
   struct stat st;
   if (::stat(to.c_str(), &st) == 0) return -files::kAccessDenied;  // MS-DOS replaces nothing
   if (::rename(from.c_str(), to.c_str()) != 0) return files::DosError(errno, files::kAccessDenied);
@@ -169,6 +267,7 @@ int FileRename(const std::string& from, const std::string& to) {
 }
 
 int FileRemove(const std::string& hostPath) {
+  if (const files::Fault* f = files::Trip(Op::Remove)) return files::Failure(Op::Remove, *f);
   struct stat st;
   if (::lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -files::kAccessDenied;
   if (::unlink(hostPath.c_str()) != 0) return files::DosError(errno, files::kAccessDenied);

@@ -1,16 +1,41 @@
 // Host files behind MS-DOS's file services: a small handle table over POSIX
-// descriptors, MS-DOS error numbers, the data folder, and injected faults.
+// descriptors, rewrites through shadow copies, MS-DOS error numbers, the data
+// folder, and the faults that tests arm.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace host::files {
 
+// The file operations, each of which a test can make fail.
+enum class Op : uint8_t { Open, Read, Write, Seek, Close, Rename, Remove };
+constexpr int kOps = 7;
+
+// An armed fault of one operation.
+struct Fault {
+  int countdown = 0;     // calls until the fault, 1 the next; 0 disarmed
+  int error = 0;         // MS-DOS error number; 0 the operation's usual one
+  bool sticky = false;   // every call after it fails too
+  int bytes = -1;        // Write: >= 0 writes only this many bytes, no error
+};
+
+// An open file. Creating a file that exists writes to a hidden shadow beside
+// it ("." + name + ".~new", a number after it when taken) that replaces the
+// file at close, so the file is always either the old one or the whole new one.
+struct Handle {
+  int fd = -1;           // -1: a free entry
+  std::string shadow;    // empty: written in place
+  std::string target;    // the file the shadow replaces
+  int error = 0;         // the first failed or short write to the shadow
+};
+
 struct State {
-  std::vector<int> fds;  // handle -> descriptor, -1 free
+  std::vector<Handle> handles;
   std::string dataDir;   // resolved at the session's start
-  int failRead = 0, failWrite = 0, failOpen = 0;  // calls until a fault, 0 none
+  std::array<Fault, kOps> faults{};
 };
 extern State state;
 
@@ -18,7 +43,9 @@ extern State state;
 // else $XDG_DATA_HOME/<program> or ~/.local/share/<program>.
 std::string ResolveDataDir(const std::string& option, const std::string& exePath,
                            const std::string& program);
-// Closes every handle still open. Armed faults stay until Disarm.
+// Closes every handle still open. A rewrite that was never closed is thrown
+// away and leaves the old file; shadows that a killed process left behind
+// are left alone. Armed faults stay until Disarm.
 void Reset(const std::string& dataDir);
 void Disarm();
 

@@ -57,8 +57,14 @@ const Screen& LastScreen() { return core::FinalScreen(); }
 std::string DumpText(const Screen& screen) { return dump::Text(screen); }
 bool WritePng(const Screen& screen, const std::string& path) { return dump::WritePng(screen, path); }
 
-void FailNthRead(int n) { files::state.failRead = n; }
-void FailNthWrite(int n) { files::state.failWrite = n; }
-void FailNthOpen(int n) { files::state.failOpen = n; }
+void FailNth(Op op, int n, int error, bool sticky) {
+  files::state.faults[static_cast<size_t>(op)] = {.countdown = n, .error = error, .sticky = sticky};
+}
+
+void ShortWrite(int n, int bytes) {
+  files::state.faults[static_cast<size_t>(Op::Write)] = {.countdown = n, .bytes = bytes};
+}
+
+void Disarm() { files::Disarm(); }
 
 }  // namespace host::test

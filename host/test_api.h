@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files.h"
 #include "host/host.h"
 #include "host/options.h"
 
@@ -33,10 +34,19 @@ const Screen& LastScreen();
 std::string DumpText(const Screen& screen);
 bool WritePng(const Screen& screen, const std::string& path);
 
-// The Nth call from now (counting from 1) of FileRead, FileWrite or FileOpen
-// fails (30 read fault, 29 write fault, 5 access denied); 0 disarms.
-void FailNthRead(int n);
-void FailNthWrite(int n);
-void FailNthOpen(int n);
+using Op = files::Op;
+// The Nth call of `op` from now (counting from 1) fails with MS-DOS error
+// `error`, or with the usual one when 0: open, rename and remove 5 (access
+// denied), read 30 (read fault), write and close 29 (write fault), seek 25
+// (seek error). Sticky: every call after it fails too. n = 0 disarms `op`;
+// arming replaces what was armed for it. Calls on handles that are not open
+// are not counted. A failed close still frees its handle. A failed or short
+// write to a rewrite makes its close keep the old file and report the error.
+void FailNth(Op op, int n, int error = 0, bool sticky = false);
+// The Nth write from now writes only `bytes` bytes and reports them, as on a
+// full disk (at most what it was asked to write).
+void ShortWrite(int n, int bytes);
+// Disarms every fault.
+void Disarm();
 
 }  // namespace host::test
