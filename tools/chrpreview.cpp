@@ -11,8 +11,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "fonts/chr.h"
 
 namespace {
 
@@ -40,31 +43,23 @@ struct Canvas {
   }
 };
 
-int Get16(const std::string& d, size_t at) {
-  if (at + 1 >= d.size()) Fail("image too short");
-  return static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) Fail("usage: chrpreview FONT.CHR SIZE OUT.png \"line\"...");
   std::ifstream in(argv[1], std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (d.size() < 0x90) Fail("not a stroked-font image");
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<fonts::chr::Font> font = fonts::chr::Read(d);
+  if (!font) Fail("not a stroked-font image, or its tables or strokes run past its end");
   const int size = std::max(1, std::atoi(argv[2]));
-  const int count = Get16(d, 0x81), first = static_cast<uint8_t>(d[0x84]);
-  const int top = static_cast<int8_t>(d[0x88]), descent = -static_cast<int8_t>(d[0x8A]);
-  const size_t widths = 0x90 + 2 * static_cast<size_t>(count), strokes = widths + count;
-  if (strokes > d.size()) Fail("tables run past the image");
-  const int lineHeight = (top + descent + 1) * size / 4 + 4;
+  const int lineHeight = (font->TopHeight + font->Descent + 1) * size / 4 + 4;
 
   Canvas c{0, lineHeight * (argc - 4) + 8, {}};
   for (int i = 4; i < argc; ++i) {
     int w = 0;
     for (const char* p = argv[i]; *p; ++p) {
-      const int g = static_cast<uint8_t>(*p) - first;
-      if (g >= 0 && g < count) w += static_cast<uint8_t>(d[widths + g]);
+      const int g = fonts::chr::GlyphIndex(*font, static_cast<uint8_t>(*p));
+      if (g >= 0) w += fonts::chr::Width(*font, g);
     }
     c.width = std::max(c.width, w * size / 4 + 16);
   }
@@ -72,22 +67,17 @@ int main(int argc, char** argv) {
 
   for (int i = 4; i < argc; ++i) {
     int penX = 8;
-    const int penY = 4 + (i - 4) * lineHeight + top * size / 4;
+    const int penY = 4 + (i - 4) * lineHeight + font->TopHeight * size / 4;
     for (const char* p = argv[i]; *p; ++p) {
-      const int g = static_cast<uint8_t>(*p) - first;
-      if (g < 0 || g >= count) continue;
+      const int g = fonts::chr::GlyphIndex(*font, static_cast<uint8_t>(*p));
+      if (g < 0) continue;
       int x = penX, y = penY;
-      for (size_t at = strokes + Get16(d, 0x90 + 2 * static_cast<size_t>(g));; at += 2) {
-        if (at + 1 >= d.size()) Fail("strokes run past the image");
-        const uint8_t a = static_cast<uint8_t>(d[at]), b = static_cast<uint8_t>(d[at + 1]);
-        int sy = b & 0x3F;
-        if (b & 0x40) sy = -((64 - sy) % 64);
-        const int nx = penX + (a & 0x3F) * size / 4, ny = penY - sy * size / 4;
-        if (b & 0x80) c.Line(x, y, nx, ny);
+      fonts::chr::ForEachStroke(*font, g, [&](const fonts::chr::Stroke& s) {
+        const int nx = penX + s.X * size / 4, ny = penY - s.Y * size / 4;
+        if (s.Draw) c.Line(x, y, nx, ny);
         x = nx, y = ny;
-        if (a == 0) break;
-      }
-      penX += static_cast<uint8_t>(d[widths + g]) * size / 4;
+      });
+      penX += fonts::chr::Width(*font, g) * size / 4;
     }
   }
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstring>
-#include <iterator>
+#include <optional>
+#include <span>
 
+#include "fonts/chr.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
+#include "platform/bgi/tables.h"
 #include "platform/pc/pc.h"
 
 namespace bgi {
@@ -24,46 +26,6 @@ constexpr uint8_t kCgaGraphicsMode = 4;
 // Colour-select values of the four modes: bit 5 the palette, bit 4 the
 // intensity, background black.
 constexpr uint8_t kModeSelect[] = {0x10, 0x30, 0x00, 0x20};
-
-constexpr uint8_t kFontSignature[] = {0x50, 0x4B, 0x08, 0x08, 0x42, 0x47, 0x49};
-constexpr std::string_view kFontNames[] = {"Triplex", "Small", "Sans", "Gothic"};
-constexpr size_t kFontTables = 0x90;  // the glyph offset table starts here
-
-// 8 x 8 fill patterns, row 0 first, bit 7 leftmost; a 1 takes the fill
-// colour, a 0 the background.
-constexpr uint8_t kPatterns[12][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
-    {0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04, 0x08},
-    {0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83},
-    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
-    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
-    {0x22, 0x22, 0xFF, 0x22, 0x22, 0x22, 0xFF, 0x22},
-    {0x90, 0x60, 0x60, 0x90, 0x09, 0x06, 0x06, 0x09},
-    {0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC},
-    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
-    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
-};
-
-constexpr std::string_view kMessages[] = {
-    "No error",
-    "Graphics not initialized",
-    "Graphics hardware not detected",
-    "Device driver file not found",
-    "Invalid device driver file",
-    "Not enough memory to load driver",
-    "Out of memory in scan fill",
-    "Out of memory in flood fill",
-    "Font file not found",
-    "Not enough memory to load font",
-    "Invalid graphics mode for selected driver",
-    "Graphics error",
-    "Graphics I/O error",
-    "Invalid font file",
-    "Invalid font number",
-    "Invalid device number",
-};
 
 // The flood fill's seed stack: 4 KiB of seeds, as the driver's work area.
 constexpr int kFloodSeeds = 1024;
@@ -165,48 +127,9 @@ void PacedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 
 // ---------------------------------------------------------------- fonts
 
-unsigned Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-// Every glyph's strokes must end, with a stroke whose first byte is 0,
-// inside the image: then drawing never needs to look at the size again.
-bool StrokesEnd(const uint8_t* image, size_t size, size_t at) {
-  for (; at + 1 < size; at += 2)
-    if (image[at] == 0) return true;
-  return false;
-}
-
-int IdentifyFont(const uint8_t* image, size_t size) {
-  if (size < kFontTables || std::memcmp(image, kFontSignature, sizeof kFontSignature) != 0 ||
-      8 + static_cast<size_t>(image[7]) > size)
-    return kInvalidFont;
-  std::string_view text(reinterpret_cast<const char*>(image) + 8, image[7]);
-  for (size_t i = 0; i < std::size(kFontNames); ++i)
-    if (text.find(kFontNames[i]) != std::string_view::npos) return static_cast<int>(i) + 1;
-  return kInvalidFont;
-}
-
-bool ReadFont(const uint8_t* image, size_t size, Font& f) {
-  f.Image = image;
-  f.Size = size;
-  f.CharCount = static_cast<int>(Word(image + 0x81));
-  f.FirstChar = image[0x84];
-  f.TopHeight = static_cast<int8_t>(image[0x88]);
-  f.Descent = -static_cast<int8_t>(image[0x8A]);
-  f.Widths = kFontTables + 2 * static_cast<size_t>(f.CharCount);
-  f.Strokes = f.Widths + static_cast<size_t>(f.CharCount);
-  if (f.Strokes > size) return false;
-  for (int i = 0; i < f.CharCount; ++i)
-    if (!StrokesEnd(image, size, f.Strokes + Word(image + kFontTables + 2 * i))) return false;
-  return true;
-}
+using fonts::chr::Font;
 
 const Font* StrokedFont() { return state.FontNumber == kDefaultFont ? nullptr : &state.Fonts[state.FontNumber]; }
-
-// The glyph index of a character, or -1 where the font has none.
-int GlyphIndex(const Font& f, unsigned char ch) {
-  int i = ch - f.FirstChar;
-  return i >= 0 && i < f.CharCount ? i : -1;
-}
 
 // Font units to pixels: size/4 of the design size, truncating.
 int64_t Scaled(int64_t units) { return units * state.CharSize / 4; }
@@ -214,8 +137,8 @@ int64_t Scaled(int64_t units) { return units * state.CharSize / 4; }
 int64_t Advance(unsigned char ch) {
   const Font* f = StrokedFont();
   if (f == nullptr) return 8 * state.CharSize;
-  int i = GlyphIndex(*f, ch);
-  return i < 0 ? 0 : Scaled(f->Image[f->Widths + i]);
+  int i = fonts::chr::GlyphIndex(*f, ch);
+  return i < 0 ? 0 : Scaled(fonts::chr::Width(*f, i));
 }
 
 // Keeps far-off stroke ends in the line's range; such strokes are invisible
@@ -224,27 +147,22 @@ int64_t Clamp(int64_t v) { return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); 
 
 // One glyph's strokes from its pen: the origin on the baseline.
 void StrokeGlyph(const Font& f, int index, int64_t penX, int64_t penY) {
-  size_t at = f.Strokes + Word(f.Image + kFontTables + 2 * index);
   int64_t x = penX, y = penY;
-  for (;; at += 2) {
-    uint8_t first = f.Image[at], second = f.Image[at + 1];
-    int fx = first & 0x3F, fy = second & 0x3F;
-    if (second & 0x40) fy = -((64 - fy) % 64);
+  fonts::chr::ForEachStroke(f, index, [&](const fonts::chr::Stroke& s) {
     int64_t nx, ny;
     if (state.TextDirection == kHorizontal) {
-      nx = penX + Scaled(fx);
-      ny = penY - Scaled(fy);
+      nx = penX + Scaled(s.X);
+      ny = penY - Scaled(s.Y);
     } else {
-      nx = penX - Scaled(fy);
-      ny = penY - Scaled(fx);
+      nx = penX - Scaled(s.Y);
+      ny = penY - Scaled(s.X);
     }
     nx = Clamp(nx);
     ny = Clamp(ny);
-    if (second & 0x80) PacedLine(x, y, nx, ny);
+    if (s.Draw) PacedLine(x, y, nx, ny);
     x = nx;
     y = ny;
-    if (first == 0) break;
-  }
+  });
 }
 
 // One 8 x 8 glyph, its set bits as blocks of CharSize pixels, clipped.
@@ -298,11 +216,12 @@ int RegisterDriver(const void* image) {
 }
 
 int RegisterFont(const void* image, size_t size) {
-  const uint8_t* p = static_cast<const uint8_t*>(image);
-  int font = p == nullptr ? kInvalidFont : IdentifyFont(p, size);
-  Font f;
-  if (font < 0 || !ReadFont(p, size, f)) return state.ResultCode = kInvalidFont;
-  state.Fonts[font] = f;
+  if (image == nullptr) return state.ResultCode = kInvalidFont;
+  const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(image), size);
+  int font = fonts::chr::Identify(bytes);
+  std::optional<Font> f = fonts::chr::Read(bytes);
+  if (font < fonts::chr::kTriplex || font > fonts::chr::kGothic || !f) return state.ResultCode = kInvalidFont;
+  state.Fonts[font] = *f;
   return font;
 }
 
@@ -346,10 +265,7 @@ int GraphResult() {
   return code;
 }
 
-std::string_view GraphErrorMsg(int code) {
-  if (code > 0 || code < kInvalidDeviceNum) return "Unknown graphics error";
-  return kMessages[-code];
-}
+std::string_view GraphErrorMsg(int code) { return bgi_tables::ResultText(code); }
 
 // ---------------------------------------------------------------- drawing
 
@@ -397,7 +313,7 @@ void FloodFill(int x, int y, int border) {
   Seed seeds[kFloodSeeds];
   int count = 0;
   if (open(x, y)) seeds[count++] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
-  const uint8_t* rows = kPatterns[state.FillPattern];
+  const uint8_t* rows = bgi_tables::kFillPatterns[state.FillPattern];
   while (count > 0) {
     Seed s = seeds[--count];
     if (!open(s.x, s.y)) continue;
@@ -462,7 +378,7 @@ void OutTextXY(int x, int y, std::string_view text) {
     if (f == nullptr) {
       BitmapGlyph(ch, penX, penY);
     } else {
-      int i = GlyphIndex(*f, ch);
+      int i = fonts::chr::GlyphIndex(*f, ch);
       if (i < 0) continue;
       StrokeGlyph(*f, i, penX, penY);
     }
@@ -475,8 +391,8 @@ int TextWidth(std::string_view text) {
   if (f == nullptr) return static_cast<int>(8 * static_cast<int64_t>(text.size()) * state.CharSize);
   int64_t units = 0;
   for (char c : text) {
-    int i = GlyphIndex(*f, static_cast<unsigned char>(c));
-    if (i >= 0) units += f->Image[f->Widths + i];
+    int i = fonts::chr::GlyphIndex(*f, static_cast<unsigned char>(c));
+    if (i >= 0) units += fonts::chr::Width(*f, i);
   }
   return static_cast<int>(Scaled(units));
 }

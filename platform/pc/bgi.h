@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fonts/chr.h"
+
 namespace bgi {
 
 // ---------------------------------------------------------------- result codes
@@ -66,19 +68,11 @@ extern const size_t kCgaDriverSize;
 
 // ---------------------------------------------------------------- state
 
-// A registered stroked font: the caller's .CHR image and its header.
-struct Font {
-  const uint8_t* Image = nullptr;  // null: not registered
-  size_t Size = 0;
-  int FirstChar = 0, CharCount = 0;
-  int TopHeight = 0, Descent = 0;  // capitals above, descender below the baseline
-  size_t Widths = 0, Strokes = 0;  // offsets of the width table and the stroke data
-};
-
 struct State {
   int ResultCode = kOk;
   bool DriverRegistered = false;
-  std::array<Font, 5> Fonts{};  // 1..4; entry 0 is the bitmap font
+  // The caller's registered .CHR images, 1..4; entry 0 is the bitmap font.
+  std::array<fonts::chr::Font, 5> Fonts{};
   bool GraphicsOn = false;
   uint8_t TextMode = 3;  // the video mode to go back to
   int DrawColour = 3;

@@ -1,0 +1,52 @@
+// The fill patterns and the result-code texts of the BGI-style graphics.
+#include "platform/bgi/tables.h"
+
+#include <iterator>
+
+namespace bgi_tables {
+
+const uint8_t kFillPatterns[kFillPatternCount][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // bands of two rows
+    {0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04, 0x08},  // thin slashes
+    {0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83},  // thick slashes
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // thick backslashes
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // thin backslashes
+    {0x22, 0x22, 0xFF, 0x22, 0x22, 0x22, 0xFF, 0x22},  // hatch
+    {0x90, 0x60, 0x60, 0x90, 0x09, 0x06, 0x06, 0x09},  // cross-hatch
+    {0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC},  // interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+};
+
+namespace {
+
+// Indexed by minus the code.
+constexpr std::string_view kResultTexts[] = {
+    "No error",
+    "Graphics not initialized",
+    "Graphics hardware not detected",
+    "Device driver file not found",
+    "Invalid device driver file",
+    "Not enough memory to load driver",
+    "Out of memory in scan fill",
+    "Out of memory in flood fill",
+    "Font file not found",
+    "Not enough memory to load font",
+    "Invalid graphics mode for selected driver",
+    "Graphics error",
+    "Graphics I/O error",
+    "Invalid font file",
+    "Invalid font number",
+    "Invalid device number",
+};
+
+}  // namespace
+
+std::string_view ResultText(int code) {
+  if (code > 0 || code <= -static_cast<int>(std::size(kResultTexts))) return "Unknown graphics error";
+  return kResultTexts[-code];
+}
+
+}  // namespace bgi_tables
