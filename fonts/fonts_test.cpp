@@ -133,8 +133,14 @@ TEST(StrokedFonts, OurImagesAreReadWithTheirNamesAndMetrics) {
     EXPECT_EQ(img.data[chr::kTextLength], chr::kStandardTextLength);
     const std::optional<chr::Font> f = chr::Read(img.bytes());
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->CharCount, 95);
-    EXPECT_EQ(f->FirstChar, 32);
+    // 32..126; the Sans image starts at 1 with empty glyphs, as the Z-100
+    // library's font table has it.
+    const int first = img.number == chr::kSans ? 1 : 32;
+    EXPECT_EQ(f->FirstChar, first);
+    EXPECT_EQ(f->FirstChar + f->CharCount - 1, 126);
+    if (first == 1) {
+      EXPECT_TRUE(Strokes(*f, 31).size() == 1 && Strokes(*f, 31)[0].End);
+    }
     EXPECT_EQ(f->TopHeight, 21);
     EXPECT_EQ(f->Descent, 7);
   }

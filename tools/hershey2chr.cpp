@@ -1,5 +1,7 @@
 // Converts a Hershey font (.jhf: one glyph a line, codes 32 upward) into a
-// stroked-font .CHR image of the 95 glyphs 32..126.
+// stroked-font .CHR image of the 95 glyphs 32..126. The Sans image starts at
+// code 1, as the graphics library's font table expects of it: codes 1..31
+// are empty glyphs.
 //
 // usage: hershey2chr IN.jhf OUT.CHR {Triplex|Small|Sans|Gothic}
 #include <algorithm>
@@ -87,7 +89,8 @@ std::vector<uint8_t> BuildChr(const std::vector<Glyph>& glyphs, const fonts::chr
   const int descender = baseline - Extreme(glyphs['p' - kFirstChar], false, true);
   if (descender >= 0 || descender < fonts::chr::kMinY) Fail(source, "no descender below the baseline");
 
-  std::vector<fonts::chr::Glyph> out;
+  const int firstChar = font.Code == "SANS" ? 1 : kFirstChar;
+  std::vector<fonts::chr::Glyph> out(static_cast<size_t>(kFirstChar - firstChar));
   for (const Glyph& g : glyphs) {
     int left = g.left, right = g.right;
     if (!g.points.empty()) {
@@ -105,7 +108,7 @@ std::vector<uint8_t> BuildChr(const std::vector<Glyph>& glyphs, const fonts::chr
   const std::string stem = std::filesystem::path(source).stem().string();
   const std::string text = std::string(font.Name) + " font  V100 - 19 October 1987\r\n" + "Hershey font data (" + stem +
                            "): A. V. Hershey, NBS; format: James Hurt";
-  const fonts::chr::Description description{text, font.Code, kFirstChar, kCapHeight, descender};
+  const fonts::chr::Description description{text, font.Code, firstChar, kCapHeight, descender};
   std::vector<uint8_t> image;
   const std::string why = fonts::chr::Write(description, out, image);
   if (!why.empty()) Fail(source, why);
