@@ -62,6 +62,7 @@ int Main(int argc, const char* const* argv, const ProgramInfo& info) {
     ErrorLine(std::string(info.name) + ": " + error);
     return 2;
   }
+  o.maxCode = info.maxCode;
   core::Session session;
   session.options = o;
   if (o.help || o.version) {
@@ -69,7 +70,7 @@ int Main(int argc, const char* const* argv, const ProgramInfo& info) {
     std::fflush(stdout);
     return 0;
   }
-  if (!o.script.empty() && !script::Load(o.script, session.script, error)) {
+  if (!o.script.empty() && !script::Load(o.script, session.script, error, o.maxCode)) {
     ErrorLine(error);
     return 2;
   }

@@ -77,7 +77,7 @@ TEST_F(MainTest, HelpAndVersionGoToStandardOutput) {
 TEST_F(MainTest, RefusedCommandLinesAndScriptsStartNothing) {
   Outcome r = Main({"--headless", "--nope=1"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "prog: unknown option --nope\n");
+  EXPECT_EQ(r.err, "prog: unknown option --nope (--help lists the options)\n");
   r = Main({"--date=2024-13-01"});
   EXPECT_EQ(r.code, 2);
   std::string script = Write("bad.txt", "key a\njump 3\n");

@@ -35,8 +35,10 @@ constexpr OptionEntry kOptions[] = {
     {"png", true, "=FILE", "a PNG picture of the last screen"},
     {"trace", true, "=FILE", "a trace of sounds and the end"},
     {"hold", true, "[=S]", "keep the last screen S seconds (default: until a key)"},
-    {"scale", true, "=N", "window size"},
+    {"scale", true, "=N", "window of N times the machine's pixels across, at 4:3 (fits the desktop)"},
+    {"scaling", true, "=MODE", "sharp (whole numbers, then smooth to fit), integer or nearest"},
     {"fullscreen", false, "", "start in full screen"},
+    {"record", true, "=FILE", "write this run's live input as a script that replays it"},
     {"help", false, "", "this text"},
     {"version", false, "", "the version"},
 };
@@ -144,6 +146,13 @@ bool Apply(std::string_view name, std::string_view value, bool hasValue, Options
   else if (name == "screen") o.screen = value;
   else if (name == "png") o.png = value;
   else if (name == "trace") o.trace = value;
+  else if (name == "record") o.record = value;
+  else if (name == "scaling") {
+    if (value == "sharp") o.scaling = Scaling::Sharp;
+    else if (value == "integer") o.scaling = Scaling::Integer;
+    else if (value == "nearest") o.scaling = Scaling::Nearest;
+    else return bad("sharp, integer or nearest");
+  }
   else if (name == "seed") {
     if (!Unsigned(value, UINT32_MAX, n)) return bad("a number from 0 to 4294967295");
     o.seed = static_cast<uint32_t>(n);
@@ -189,7 +198,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
       if (name == s.name) entry = &s;
     }
     if (!entry) {
-      error = "unknown option " + std::string(a.substr(0, eq));
+      error = "unknown option " + std::string(a.substr(0, eq)) + " (--help lists the options)";
       return false;
     }
     if (!entry->value && hasValue) {
@@ -212,17 +221,24 @@ std::string Usage(const ProgramInfo& info) {
   }
   u += "\nFront-end keys:\n"
        "  Alt+Enter             toggle full screen (window)\n"
-       "  PrintScreen           save a screenshot (PNG and text dump) in the current folder\n"
+       "  PrintScreen, Ctrl+F5  save a screenshot in the current folder: the machine's pixels\n"
+       "                        (NAME.png), the picture as seen (NAME-seen.png), a text dump\n"
        "  Ctrl-C                the machine's break key (terminal)\n";
   if (info.keys && info.keys[0]) {
     u += std::string("\nProgram keys:\n") + info.keys;
+    if (u.back() != '\n') u += '\n';
+  }
+  if (info.machineKeys && info.machineKeys[0]) {
+    u += std::string("\n") + (info.machine ? info.machine : "Machine") + " keys:\n" + info.machineKeys;
     if (u.back() != '\n') u += '\n';
   }
   return u;
 }
 
 std::string VersionLine(const ProgramInfo& info) {
-  return std::string(info.name) + " " + VOLTRIX_VERSION + "\n";
+  std::string line = std::string(info.name) + " " + VOLTRIX_VERSION;
+  if (info.version && info.version[0]) line += std::string(" (the program's own version: ") + info.version + ")";
+  return line + "\n";
 }
 
 }  // namespace host

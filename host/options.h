@@ -12,6 +12,9 @@
 namespace host {
 
 enum class Display : uint8_t { Auto, Window, Terminal, Headless };
+// How the window scales the frame: whole numbers then a smooth step to the
+// shape, whole numbers only, or the nearest machine pixel.
+enum class Scaling : uint8_t { Sharp, Integer, Nearest };
 
 struct Options {
   Display display = Display::Auto;
@@ -26,9 +29,12 @@ struct Options {
   std::string trace;              // --trace=FILE
   double hold = -1;               // --hold=S; -1 until a key or click
   int scale = 0;                  // --scale=N; 0 choose
+  std::optional<Scaling> scaling; // --scaling=MODE; unset: as last time
   bool fullscreen = false;
+  std::string record;             // --record=FILE
   bool help = false, version = false;
   std::vector<std::string> args;  // the program's own arguments
+  uint16_t maxCode = 0xFFFF;      // not an option: the machine's widest `code` (ProgramInfo)
 };
 
 // A program as the host starts it.
@@ -38,6 +44,9 @@ struct ProgramInfo {
   const char* dosName;  // "VOLTRIX.EXE"
   const char* keys;     // the program's keys, for --help
   int (*boot)();        // starts the machine and runs the program; the exit code
+  const char* machineKeys = nullptr;  // which host keys give the machine's own, for --help
+  uint16_t maxCode = 0xFFFF;          // the widest raw key code a script may give (Z-100: FF)
+  const char* version = nullptr;      // the program's own, as it shows it ("V1.20")
 };
 
 // Parses argv. On error returns false with a one-line message in `error`.

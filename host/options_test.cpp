@@ -17,7 +17,8 @@ TEST(Options, EveryOptionAndThePassedOnArguments) {
   std::string error;
   ASSERT_TRUE(Parse({"m", "--headless", "--script=s.txt", "--seed=4294967295", "--date=2000-02-29",
                      "--time=23:59:58", "--heap=1000", "--data-dir=d", "--screen=a.txt", "--png=a.png",
-                     "--trace=t.txt", "--hold=1.5", "--scale=3", "--fullscreen", "-x", "--", "--seed=1"},
+                     "--trace=t.txt", "--hold=1.5", "--scale=3", "--scaling=integer", "--fullscreen",
+                     "--record=r.txt", "-x", "--", "--seed=1"},
                     o, error)) << error;
   EXPECT_EQ(o.display, Display::Headless);
   EXPECT_EQ(o.script, "s.txt");
@@ -32,7 +33,9 @@ TEST(Options, EveryOptionAndThePassedOnArguments) {
   EXPECT_EQ(o.trace, "t.txt");
   EXPECT_DOUBLE_EQ(o.hold, 1.5);
   EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.scaling, Scaling::Integer);
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.record, "r.txt");
   EXPECT_EQ(o.args, (std::vector<std::string>{"m", "-x", "--seed=1"}));
 
   ASSERT_TRUE(Parse({"--hold=0", "--hold", "--window", "--help", "--version"}, o, error));
@@ -47,8 +50,8 @@ TEST(Options, EveryOptionAndThePassedOnArguments) {
 TEST(Options, BadOptionsAreOneLineErrors) {
   struct Case { const char* arg; const char* error; };
   const Case cases[] = {
-      {"--frobnicate", "unknown option --frobnicate"},
-      {"--colour=red", "unknown option --colour"},
+      {"--frobnicate", "unknown option --frobnicate (--help lists the options)"},
+      {"--colour=red", "unknown option --colour (--help lists the options)"},
       {"--script", "option --script needs a value"},
       {"--trace=", "option --trace needs a value"},
       {"--help=yes", "option --help takes no value"},
@@ -64,6 +67,8 @@ TEST(Options, BadOptionsAreOneLineErrors) {
       {"--hold=soon", "bad value for --hold: 'soon' (seconds)"},
       {"--hold=1.", "bad value for --hold: '1.' (seconds)"},
       {"--scale=0", "bad value for --scale: '0' (1 to 16)"},
+      {"--scaling=smooth", "bad value for --scaling: 'smooth' (sharp, integer or nearest)"},
+      {"--record", "option --record needs a value"},
   };
   for (const auto& c : cases) {
     Options o;

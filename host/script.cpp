@@ -111,7 +111,7 @@ constexpr uint64_t kMaxPixel = 9999;
 constexpr uint64_t kMaxWaitMs = 24ull * 3600 * 1000;
 
 // Parses one command line into `item`; false with `why` set on error.
-bool ParseLine(const std::string& line, Item& item, std::string& why) {
+bool ParseLine(const std::string& line, uint16_t maxCode, Item& item, std::string& why) {
   std::vector<std::string> w = Words(line);
   const std::string& cmd = w[0];
   auto need = [&](size_t n) {
@@ -178,6 +178,12 @@ bool ParseLine(const std::string& line, Item& item, std::string& why) {
       InputEvent ev;
       ev.type = InputEvent::Type::Code;
       if (!Hex16(w[i], ev.code)) { why = "bad number '" + w[i] + "' (1 to 4 hex digits)"; return false; }
+      if (ev.code > maxCode) {
+        char most[8];
+        std::snprintf(most, sizeof most, "%X", maxCode);
+        why = "code '" + w[i] + "' is above " + most + ", the machine's largest key code";
+        return false;
+      }
       item.groups.push_back({ev});
     }
     return true;
@@ -270,7 +276,8 @@ bool ParseKeyName(const std::string& name, KeyPress& out) {
   return false;
 }
 
-bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error) {
+bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error,
+           uint16_t maxCode) {
   out = Script{};
   out.name = name;
   std::istringstream in(text);
@@ -283,7 +290,7 @@ bool Parse(const std::string& text, const std::string& name, Script& out, std::s
     Item item;
     item.line = number;
     std::string why;
-    if (!ParseLine(line, item, why)) {
+    if (!ParseLine(line, maxCode, item, why)) {
       error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     }
@@ -292,7 +299,7 @@ bool Parse(const std::string& text, const std::string& name, Script& out, std::s
   return true;
 }
 
-bool Load(const std::string& path, Script& out, std::string& error) {
+bool Load(const std::string& path, Script& out, std::string& error, uint16_t maxCode) {
   std::string text;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   int err = f ? 0 : errno;
@@ -307,7 +314,7 @@ bool Load(const std::string& path, Script& out, std::string& error) {
     error = path + ":1: cannot read the script (" + std::strerror(err) + ")";
     return false;
   }
-  return Parse(text, path, out, error);
+  return Parse(text, path, out, error, maxCode);
 }
 
 }  // namespace host::script

@@ -30,9 +30,11 @@ struct Script {
 };
 
 // Parses a script text. On error returns false with "NAME:LINE: reason".
-bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error);
+// `code` values above maxCode are errors: the machine has no such codes.
+bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error,
+           uint16_t maxCode = 0xFFFF);
 // Reads and parses a script file; an unreadable file is an error too.
-bool Load(const std::string& path, Script& out, std::string& error);
+bool Load(const std::string& path, Script& out, std::string& error, uint16_t maxCode = 0xFFFF);
 
 // One key name ("a", "A", "F10", "Ctrl-Break", "Alt-Shift-KP5").
 bool ParseKeyName(const std::string& name, KeyPress& out);

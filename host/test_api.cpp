@@ -16,8 +16,8 @@ bool Begin(const Options& o, const std::string& scriptText, std::string* error) 
   session.keepTrace = true;
   std::string why;
   bool fromFile = scriptText.empty() && !o.script.empty();
-  bool ok = fromFile ? script::Load(o.script, session.script, why)
-                     : script::Parse(scriptText, "script", session.script, why);
+  bool ok = fromFile ? script::Load(o.script, session.script, why, o.maxCode)
+                     : script::Parse(scriptText, "script", session.script, why, o.maxCode);
   if (ok) ok = core::Start(std::move(session), why);
   if (!ok && error) *error = why;
   return ok;

@@ -1,0 +1,332 @@
+// Tests of pixels and lines: plane addresses, every write mode, the three line
+// paths against plain pixel-by-pixel walks, clipping by stepping, the steps
+// across character rows, and the dash sequence and thickness of styled lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/fixture_test.h"
+#include "graphics/graphics.h"
+#include "graphics/private.h"
+#include "platform/z100/z100.h"
+
+namespace {
+
+using graphics::state;
+using graphics_test::Lit;
+using graphics_test::Pixel;
+using graphics_test::Pixels;
+using graphics_test::OnMachine;
+using graphics_test::SetPixel;
+
+// The Bresenham walk of every step from (x1, y1) to (x2, y2).
+Pixels Walk(int x1, int y1, int x2, int y2) {
+  Pixels p;
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1), sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  int x = x1, y = y1;
+  for (int k = 0, e = major / 2; k <= major; ++k) {
+    p.insert({x, y});
+    (xMajor ? x : y) += xMajor ? sx : sy;
+    e += minor;
+    if (e >= major) {
+      e -= major;
+      (xMajor ? y : x) += xMajor ? sy : sx;
+    }
+  }
+  return p;
+}
+
+void ClearScreen() {
+  for (int y = 0; y < 225; ++y)
+    for (int x = 0; x < 640; ++x) SetPixel(x, y, 0);
+}
+
+TEST(PixelAddress, FollowsTheCharacterRows) {
+  struct Case {
+    int x, y;
+    uint16_t offset;
+    uint8_t mask;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x80}, {9, 10, 2048 + 128 + 1, 0x40}, {7, 8, 1024, 0x01}, {639, 224, 24 * 2048 + 8 * 128 + 79, 0x01},
+  };
+  for (const Case& c : cases) {
+    const graphics::detail::Address a = graphics::detail::PixelAddress(c.x, c.y);
+    EXPECT_EQ(a.offset, c.offset) << c.x << "," << c.y;
+    EXPECT_EQ(a.mask, c.mask) << c.x << "," << c.y;
+    EXPECT_EQ(a.inverse, static_cast<uint8_t>(~c.mask));
+  }
+}
+
+TEST(StepRow, CrossesCharacterRowsBothWays) {
+  using graphics::detail::StepRow;
+  graphics::detail::Address a = graphics::detail::PixelAddress(0, 7);
+  std::vector<int> down;
+  for (int y = 7; y < 11; ++y) {
+    const int before = a.offset;
+    StepRow(a, 1);
+    down.push_back(a.offset - before);
+    EXPECT_EQ(a.offset, graphics::detail::PixelAddress(0, y + 1).offset);
+  }
+  EXPECT_EQ(down, (std::vector<int>{128, 1024, 128, 128}));
+  for (int y = 11; y > 0; --y) {
+    StepRow(a, -1);
+    EXPECT_EQ(a.offset, graphics::detail::PixelAddress(0, y - 1).offset) << y;
+  }
+}
+
+TEST(RotateMask, MovesIntoTheNextByte) {
+  graphics::detail::Address a = graphics::detail::PixelAddress(7, 0);
+  graphics::detail::RotateMask(a, 1);
+  EXPECT_EQ(a.offset, 1);
+  EXPECT_EQ(a.mask, 0x80);
+  graphics::detail::RotateMask(a, -1);
+  EXPECT_EQ(a.offset, 0);
+  EXPECT_EQ(a.mask, 0x01);
+  EXPECT_EQ(a.inverse, 0xFE);
+}
+
+TEST(PlotPoint, EveryWriteMode) {
+  struct Case {
+    int before;
+    uint16_t colour;
+    int after;
+  };
+  const Case cases[] = {
+      {2, 5, 5},     {7, 0, 0},              // copy
+      {6, 0x85, 3},  {6, 0x80, 6},           // exclusive-or of the colour's planes
+      {3, 0x44, 7},  {0, 0x42, 2},           // keep: or
+      {7, 0x21, 6},  {1, 0x26, 1},           // erase
+      {0, 0x12, 5},  {5, 0x17, 0},           // complement copies 7 - colour
+      {0, 0x52, 5},                          // complement beside keep: complement
+      {2, 0xA1, 3},  {7, 0x31, 6},           // exclusive-or, then erase, come first
+      {6, 0x0B, 3},                          // bit 3 alone copies bits 0..2
+  };
+  OnMachine([&] {
+    for (const Case& c : cases) {
+      SetPixel(20, 10, c.before);
+      graphics::PlotPoint(20, 10, c.colour);
+      EXPECT_EQ(Pixel(20, 10), c.after) << c.before << " 0x" << std::hex << c.colour;
+      EXPECT_EQ(Pixel(19, 10), 0);
+      EXPECT_EQ(Pixel(21, 10), 0);
+    }
+    // Exclusive-or twice gives the pixel back.
+    SetPixel(30, 30, 4);
+    graphics::PlotPoint(30, 30, 0x87);
+    graphics::PlotPoint(30, 30, 0x87);
+    EXPECT_EQ(Pixel(30, 30), 4);
+  });
+}
+
+TEST(ReadPoint, ColourFromThePlanesOrMinusOneOutside) {
+  OnMachine([] {
+    SetPixel(12, 13, 5);
+    EXPECT_EQ(graphics::ReadPoint(12, 13), 5);
+    EXPECT_EQ(graphics::ReadPoint(-1, 0), -1);
+    EXPECT_EQ(graphics::ReadPoint(640, 0), -1);
+    graphics::SetViewWindow(10, 10, 20, 20, true);
+    EXPECT_EQ(graphics::ReadPoint(2, 3), 5);
+    EXPECT_EQ(graphics::ReadPoint(11, 0), -1);
+    graphics::PlotPoint(11, 0, 7);  // outside: dropped
+    EXPECT_EQ(Pixel(21, 10), 0);
+    graphics::SetViewWindow(10, 10, 20, 20, false);
+    EXPECT_EQ(graphics::ReadPoint(11, 0), 0);
+    graphics::PlotPoint(11, 0, 7);  // clipping off
+    EXPECT_EQ(Pixel(21, 10), 7);
+  });
+}
+
+// The horizontal path writes whole bytes: the planes must come out as if
+// every pixel were plotted, in every write mode, over any background.
+TEST(HorizontalLine, EqualsPlottingEveryPixel) {
+  const std::pair<int, int> spans[] = {{3, 20}, {20, 3}, {0, 7}, {8, 15}, {7, 8}, {5, 5}, {1, 638}, {0, 639}};
+  const uint16_t colours[] = {5, 0, 0x83, 0x26, 0x11, 0x44};
+  OnMachine([&] {
+    for (auto [x1, x2] : spans) {
+      for (uint16_t colour : colours) {
+        auto background = [] {
+          for (int x = 0; x < 640; ++x) SetPixel(x, 40, (x * 7 / 3) % 8);
+        };
+        background();
+        graphics::SetDrawColor(colour);
+        graphics::DrawLine(static_cast<int16_t>(x1), 40, static_cast<int16_t>(x2), 40);
+        std::vector<int> line;
+        for (int x = 0; x < 640; ++x) line.push_back(Pixel(x, 40));
+        background();
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) graphics::PlotPoint(static_cast<int16_t>(x), 40, colour);
+        std::vector<int> plotted;
+        for (int x = 0; x < 640; ++x) plotted.push_back(Pixel(x, 40));
+        EXPECT_EQ(line, plotted) << x1 << ".." << x2 << " colour 0x" << std::hex << colour;
+        EXPECT_EQ(Pixel(x1, 39), 0);
+        EXPECT_EQ(Pixel(x1, 41), 0);
+      }
+    }
+  });
+}
+
+TEST(HorizontalLine, ClippedToTheViewport) {
+  struct Case {
+    int16_t x1, x2;
+    int from, to;  // what is lit, absolute
+  };
+  const Case cases[] = {{-50, 700, 0, 639}, {639, 700, 639, 639}, {-20, 0, 0, 0}, {700, 639, 639, 639}};
+  OnMachine([&] {
+    for (const Case& c : cases) {
+      ClearScreen();
+      graphics::DrawLine(c.x1, 100, c.x2, 100);
+      Pixels want;
+      for (int x = c.from; x <= c.to; ++x) want.insert({x, 100});
+      EXPECT_EQ(Lit(), want) << c.x1 << ".." << c.x2;
+    }
+    ClearScreen();
+    graphics::SetViewWindow(100, 50, 200, 60, true);
+    graphics::DrawLine(-500, 5, 500, 5);
+    graphics::DrawLine(0, 11, 50, 11);  // below the viewport
+    Pixels want;
+    for (int x = 100; x <= 200; ++x) want.insert({x, 55});
+    EXPECT_EQ(Lit(), want);
+  });
+}
+
+TEST(DrawLine, SolidLinesFollowTheBresenhamWalk) {
+  const std::array<int, 4> lines[] = {
+      {5, 5, 5, 5},     {0, 7, 0, 11},     {10, 10, 40, 20},  {40, 20, 10, 10}, {10, 10, 20, 40},
+      {20, 40, 10, 10}, {100, 5, 30, 200}, {30, 200, 100, 5}, {0, 0, 639, 224}, {639, 0, 0, 224},
+  };
+  OnMachine([&] {
+    for (auto [x1, y1, x2, y2] : lines) {
+      ClearScreen();
+      graphics::DrawLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                         static_cast<int16_t>(y2));
+      EXPECT_EQ(Lit(), Walk(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
+  });
+}
+
+TEST(DrawLine, OnePixelOnAViewportEdge) {
+  OnMachine([] {
+    graphics::SetViewWindow(5, 5, 50, 50, true);
+    graphics::DrawLine(0, 0, 0, 0);
+    graphics::DrawLine(45, 45, 45, 45);
+    EXPECT_EQ(Lit(), (Pixels{{5, 5}, {50, 50}}));
+  });
+}
+
+TEST(DrawLine, ClippedByStepping) {
+  OnMachine([] {
+    // The clipped part starts the walk afresh at the edge.
+    graphics::DrawLine(-10, -10, 10, 10);
+    EXPECT_EQ(Lit(), Walk(0, 0, 10, 10));
+
+    // Wholly outside, and wholly outside the viewport while on the screen.
+    ClearScreen();
+    graphics::DrawLine(-30, 5, -2, 100);
+    graphics::SetViewWindow(200, 100, 300, 150, true);
+    graphics::DrawLine(-150, -80, -20, 30);
+    graphics::DrawLine(-50, 0, -1, 60);
+    EXPECT_TRUE(Lit().empty());
+
+    // Through the viewport: only pixels inside, and both ends on its edges.
+    for (auto [x1, y1, x2, y2] : {std::array<int16_t, 4>{-50, -20, 150, 70}, {120, -30, -40, 70}, {50, -200, 60, 300}}) {
+      ClearScreen();
+      graphics::DrawLine(x1, y1, x2, y2);
+      const Pixels lit = Lit();
+      ASSERT_FALSE(lit.empty());
+      for (auto [x, y] : lit) {
+        EXPECT_TRUE(x >= 200 && x <= 300 && y >= 100 && y <= 150) << x << "," << y;
+      }
+      auto onEdge = [](std::pair<int, int> p) {
+        return p.first == 200 || p.first == 300 || p.second == 100 || p.second == 150;
+      };
+      EXPECT_TRUE(onEdge(*lit.begin()));
+      EXPECT_TRUE(onEdge(*lit.rbegin()));
+    }
+  });
+}
+
+// With clipping off the library draws past the viewport, yet never off the
+// screen, where the planes keep the cells' characters and attributes.
+TEST(DrawLine, ClippingOffStaysOnTheScreen) {
+  OnMachine([] {
+    graphics::SetViewWindow(100, 100, 200, 150, false);
+    const uint16_t charLine = 9 * 128;
+    const uint8_t code = z100::Peek(z100::kPlane2, charLine);
+    graphics::DrawLine(-300, -300, 800, 300);
+    graphics::DrawLine(-500, 10, 900, 10);
+    graphics::SelectLineStyle(1, 0, 3);
+    graphics::DrawLine(-200, -120, -200, 200);
+    for (auto [x, y] : Lit()) EXPECT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 225);
+    EXPECT_EQ(Pixel(0, 10 + 100), 7);  // the horizontal line, relative to the viewport
+    int above = 0;                     // the diagonal, above the viewport
+    for (auto [x, y] : Lit()) above += y < 100;
+    EXPECT_GT(above, 50);
+    EXPECT_EQ(z100::Peek(z100::kPlane2, charLine), code);
+  });
+}
+
+TEST(StyledLine, DottedLinesGoOnWithTheirDashes) {
+  OnMachine([] {
+    graphics::SelectLineStyle(1, 0, 1);
+    graphics::DrawLine(0, 10, 20, 10);
+    Pixels want;
+    for (int x = 0; x <= 20; x += 4) want.insert({x, 10});
+    EXPECT_EQ(Lit(), want);
+
+    // Three pixels, then five: the first line's pixel 0, the second's pixel 1.
+    ClearScreen();
+    graphics::SelectLineStyle(1, 0, 1);
+    graphics::DrawLine(0, 20, 2, 20);
+    graphics::DrawLine(10, 30, 14, 30);
+    EXPECT_EQ(Lit(), (Pixels{{0, 20}, {11, 30}}));
+
+    // Selecting the style again starts the pattern afresh; a user pattern.
+    ClearScreen();
+    graphics::SelectLineStyle(4, 0xC000, 1);
+    graphics::DrawLine(0, 5, 0, 40);
+    EXPECT_EQ(Lit(), (Pixels{{0, 5}, {0, 6}, {0, 21}, {0, 22}, {0, 37}, {0, 38}}));
+  });
+}
+
+TEST(StyledLine, ThickLinesCoverTheirNeighbours) {
+  OnMachine([] {
+    graphics::SelectLineStyle(0, 0, 3);
+    graphics::DrawLine(10, 50, 19, 50);
+    Pixels want;
+    for (int x = 10; x <= 19; ++x)
+      for (int y = 49; y <= 51; ++y) want.insert({x, y});
+    EXPECT_EQ(Lit(), want);
+
+    ClearScreen();
+    graphics::DrawLine(30, 10, 30, 19);
+    want.clear();
+    for (int y = 10; y <= 19; ++y)
+      for (int x = 29; x <= 31; ++x) want.insert({x, y});
+    EXPECT_EQ(Lit(), want);
+
+    // Thick lines are clipped pixel by pixel.
+    ClearScreen();
+    graphics::SetViewWindow(0, 50, 639, 60, true);
+    graphics::DrawLine(5, 0, 15, 0);
+    EXPECT_EQ(Lit().size(), 22u);
+  });
+}
+
+TEST(DrawLineTo, DrawLineByMoveThePen) {
+  OnMachine([] {
+    graphics::MovePen(10, 10);
+    graphics::DrawLineTo(20, 10);
+    EXPECT_EQ(state.CurrentX, 20);
+    graphics::DrawLineBy(0, 5);
+    EXPECT_EQ(state.CurrentY, 15);
+    EXPECT_EQ(Lit().size(), 11u + 5u);
+    // The target wraps at 16 bits.
+    graphics::MovePen(32767, 0);
+    graphics::DrawLineBy(1, 0);
+    EXPECT_EQ(state.CurrentX, -32768);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Text on the graphics screen: opaque 8 x 8 bitmap glyphs in blocks, stroked
+// glyphs as lines, alignment around the current position, and the measures,
+// all in the machine's 16-bit unsigned arithmetic.
+#include "fonts/chr.h"
+#include "graphics/graphics.h"
+#include "graphics/private.h"
+
+namespace graphics {
+
+using namespace detail;
+
+namespace {
+
+constexpr size_t kMaxText = 255;
+
+uint16_t U16(unsigned v) { return static_cast<uint16_t>(v); }
+int16_t S16(int v) { return static_cast<int16_t>(v); }
+
+// The glyph of a character in the stroked font, -1 where it has none: such a
+// character draws nothing and takes no room.
+int GlyphIndex(unsigned char ch) {
+  const int i = ch - state.FirstChar;
+  return i >= 0 && i < state.CharCount ? i : -1;
+}
+
+// Font units of a character's advance.
+unsigned Advance(unsigned char ch) {
+  if (state.FontNumber == kDefaultFont) return 8;
+  const int i = GlyphIndex(ch);
+  return i < 0 ? 0 : state.WidthTable[i];
+}
+
+uint16_t ScaledWidth(unsigned units) { return U16(U16(U16(units * state.CharSize) * state.MulX) / state.DivX); }
+
+void StrokeGlyph(unsigned char ch) {
+  const int i = GlyphIndex(ch);
+  if (i < 0) return;
+  const uint8_t* at = state.StrokeData + (state.OffsetTable[2 * i] | state.OffsetTable[2 * i + 1] << 8);
+  const int size = state.CharSize;
+  for (;; at += 2) {
+    const fonts::chr::Stroke s = fonts::chr::Decode(at[0], at[1]);
+    const int across = s.X * size * state.MulX / state.DivX, up = s.Y * size * state.MulY / state.DivY;
+    int x = state.TextPenX + across, y = state.TextPenY - up;
+    if (state.TextDirection != kHorizontal) {
+      x = state.TextPenX - up;
+      y = state.TextPenY - across;
+    }
+    if (s.Draw) DrawLineTo(S16(x), S16(y));
+    else MovePen(S16(x), S16(y));
+    if (s.End) return;
+  }
+}
+
+// The pen is at the top of the glyph's bottom row; zero bits are painted in
+// the background colour.
+void BitmapGlyph(unsigned char ch) {
+  if (state.FontImage == nullptr) return;  // before InitGraph
+  const uint8_t* rows = state.FontImage + 8 * ch;
+  const int w = U16(state.MulX * state.CharSize) / state.DivX;
+  const int h = U16(state.MulY * state.CharSize) / state.DivY;
+  for (int r = 7; r >= 0; --r) {
+    for (int k = 0; k < 8; ++k) {
+      const uint16_t colour = (rows[r] & (0x80 >> k)) ? state.DrawColour : state.BackColour;
+      if (state.TextDirection == kHorizontal) FillBlock(state.TextPenX + k * w, state.TextPenY - (7 - r) * h, w, h, colour);
+      else FillBlock(state.TextPenX - (7 - r) * w, state.TextPenY - k * h, w, h, colour);
+    }
+  }
+}
+
+}  // namespace
+
+void SetTextAlign(uint16_t h, uint16_t v) {
+  if (h > kRightText || v > kTopText) {
+    state.ResultCode = kError;
+    return;
+  }
+  state.AlignH = h;
+  state.AlignV = v;
+}
+
+uint16_t TextPixelWidth(std::string_view text) {
+  uint16_t units = 0;
+  for (char c : text.substr(0, kMaxText)) units = U16(units + Advance(static_cast<unsigned char>(c)));
+  return ScaledWidth(units);
+}
+
+uint16_t TextPixelHeight(std::string_view) {
+  const unsigned units = state.FontNumber == kDefaultFont ? 8 : U16(state.TopHeight + state.Descent + 1);
+  return U16(U16(U16(units * state.CharSize) * state.MulY) / state.DivY);
+}
+
+void DrawText(std::string_view text) {
+  text = text.substr(0, kMaxText);
+  // Glyph strokes are solid and thin; a styled line's dashes go on afterwards.
+  const uint16_t style = state.LineStyle, pattern = state.LinePattern, thickness = state.LineThickness;
+  SelectLineStyle(0, 0, kThin);
+  const int x0 = state.CurrentX, y0 = state.CurrentY;
+  const uint16_t width = TextPixelWidth(text), height = TextPixelHeight(text);
+  const int along = state.AlignH == kRightText ? width : state.AlignH == kCentreText ? width / 2 : 0;
+  if (state.TextDirection == kHorizontal) {
+    state.TextPenX = S16(x0 - along);
+    const uint16_t top = U16(U16(U16(state.TopHeight * state.CharSize) * state.MulY) / state.DivY);
+    state.TextPenY = S16(state.AlignV == kTopText    ? y0 + top
+                         : state.AlignV == kBottomText ? y0
+                                                       : y0 + height / 2 - state.CharSize);
+  } else {
+    state.TextPenY = S16(y0 + along);
+    state.TextPenX = S16(state.AlignV == kTopText    ? x0 + height
+                         : state.AlignV == kBottomText ? x0
+                                                       : x0 + height / 2 - state.CharSize);
+  }
+  MovePen(state.TextPenX, state.TextPenY);
+  for (char c : text) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (state.FontNumber == kDefaultFont) BitmapGlyph(ch);
+    else StrokeGlyph(ch);
+    const uint16_t w = ScaledWidth(Advance(ch));
+    if (state.TextDirection == kHorizontal) state.TextPenX = S16(state.TextPenX + w);
+    else state.TextPenY = S16(state.TextPenY - w);
+  }
+  if (state.TextDirection == kHorizontal) MovePen(S16(x0 + width), S16(y0));
+  else MovePen(S16(x0), S16(y0));
+  state.LineStyle = style;
+  state.LinePattern = pattern;
+  state.LineThickness = thickness;
+}
+
+}  // namespace graphics

@@ -1,0 +1,80 @@
+// The Z-100's own state, shared by its memory, ROM terminal, keyboard and
+// picture code: the megabyte with the planes in it, the port latches, what the
+// ROM keeps outside its data area, and the key buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+#include "platform/dos/dos.h"
+#include "platform/z100/z100.h"
+
+namespace z100 {
+
+constexpr uint32_t kMemorySize = 0x100000;
+// Each plane segment spans 64 KiB of the megabyte; the rows shown use the
+// first 25 x 2048 bytes of each.
+constexpr uint32_t kPlaneBase = uint32_t{kPlane0} << 4;
+constexpr uint32_t kPlaneSize = 0x10000;
+constexpr uint32_t kPlanesEnd = kPlaneBase + 3 * kPlaneSize;
+constexpr int kTextRows = 25, kTextColumns = 80;
+constexpr int kStatusRow = 24;
+constexpr int kCellLines = 9;  // scan lines of a character cell
+
+// Where the ROM keeps its data area (0000:03FE points here): low RAM clear
+// of the vector table.
+constexpr uint16_t kRomData = 0x0080;
+constexpr uint32_t kRomDataBase = uint32_t{kRomData} << 4;
+constexpr uint8_t kVideoPowerOn = 0x78;
+
+// Type-ahead the keyboard holds before it beeps and drops a key.
+constexpr int kKeyBufferSize = 32;
+
+struct State {
+  std::array<uint8_t, kMemorySize> Memory;
+  uint8_t VideoControl = kVideoPowerOn;  // port 0xD8
+  uint8_t PortDA = 0;
+  // The ROM terminal beside its data area: the escape sequence begun, the
+  // saved cursor, the modes of ESC x / ESC y, the cursor as last shown.
+  std::string Escape;
+  uint8_t SavedColumn = 0, SavedRow = 0;
+  bool StatusLine = false, BlockCursor = false, CursorOff = false;
+  int ShownColumn = 0, ShownRow = 0;
+  std::string RomLog;
+  // The keyboard's type-ahead, oldest first.
+  std::array<uint8_t, kKeyBufferSize> Keys{};
+  int KeyHead = 0, KeyCount = 0;
+};
+extern State state;
+
+// Where a far address lies in the megabyte (wrapping at its end, as the 8086).
+inline uint32_t Linear(uint16_t seg, uint16_t off) {
+  return ((static_cast<uint32_t>(seg) << 4) + off) & (kMemorySize - 1);
+}
+// Plane p's bytes; offset 2048 y + 128 s + x.
+inline uint8_t* Plane(int p) { return &state.Memory[kPlaneBase + static_cast<uint32_t>(p) * kPlaneSize]; }
+// A byte of the ROM data area.
+inline uint8_t& RomByte(uint16_t off) { return state.Memory[kRomDataBase + off]; }
+
+// The ROM terminal's part of a power-on: home, white on black, its data area set.
+void ResetRom();
+// The ROM console output entry: one byte in AL.
+void RomEntry(dos::Regs& r);
+void RomOutput(uint8_t ch);
+// Draws glyph ch at the data area's cursor in its current groups, as the
+// console library's glyph writer does; the cursor does not move.
+void DrawGlyph(uint8_t ch);
+
+// The keyboard's part of a power-on: an empty buffer.
+void ResetKeyboard();
+// The host's input events, as the keyboard and the mouse see them.
+void InputSink(const host::InputEvent& ev);
+bool KeyBufferEmpty();
+uint8_t PopKey();
+// The MS-DOS BIOS entries at 0040:0003 and 0040:0051.
+void BiosConsoleStatus(dos::Regs& r);
+void BiosKeyboard(dos::Regs& r);
+
+}  // namespace z100

@@ -1,0 +1,88 @@
+// Benchmark of the Z-100's frame conversion: the planes to pixels and every
+// cell read back against the font, each followed by a memcpy of the frame it
+// produces, so that their times compare in one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "host/test_api.h"
+#include "platform/dos/dos.h"
+#include "platform/z100/z100.h"
+
+namespace {
+
+constexpr size_t kFrameBytes = z100::kWidth * z100::kHeight;
+constexpr uint16_t kPlaneBytes = 25 * z100::kRowBytes;
+
+void Rom(uint8_t c) {
+  dos::Regs r;
+  r.setAl(c);
+  dos::FarCall(z100::kRomConsoleOutput, r);
+}
+
+void Start() {
+  z100::Reset();
+  dos::Reset();
+  z100::Install();
+}
+
+// Every cell a glyph in two colours: the decode's usual work.
+void Text() {
+  Start();
+  Rom(0x1B), Rom('x'), Rom('1');
+  for (int i = 0; i < 80 * 25; ++i) {
+    if (i % 80 == 0) Rom(0x1B), Rom('Y'), Rom(static_cast<uint8_t>(32 + i / 80)), Rom(32);
+    Rom(0x1B), Rom('m'), Rom(static_cast<uint8_t>('0' + i % 8)), Rom(static_cast<uint8_t>('0' + (i / 8 + 1) % 8));
+    uint8_t ch = static_cast<uint8_t>(0x21 + i % 0xDE);
+    Rom(ch == 0x1B ? '!' : ch);
+  }
+}
+
+// Every cell two colours in no glyph's pattern: each one misses the index.
+void TwoColourNoise() {
+  Start();
+  std::vector<uint8_t> plane(kPlaneBytes);
+  uint32_t seed = 1;
+  for (uint8_t& b : plane) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  z100::OutPort(z100::kVideoPort, 0x00);
+  z100::CopyToFar(z100::kPlane0, 0, plane.data(), kPlaneBytes);
+}
+
+host::Screen frame;
+void Render() { z100::Render(frame); }
+
+void RunRender(benchmark::State& st, void (*setUp)()) {
+  setUp();
+  for (auto _ : st) {
+    Render();
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
+}
+
+void RunCopy(benchmark::State& st) {
+  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes);
+  for (auto _ : st) {
+    std::memcpy(to.data(), from.data(), kFrameBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::test::Begin();
+  benchmark::RegisterBenchmark("Render/z100-text", &RunRender, &Text);
+  benchmark::RegisterBenchmark("Render/z100-noise", &RunRender, &TwoColourNoise);
+  benchmark::RegisterBenchmark("Render/z100/memcpy/144000", &RunCopy);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  host::test::End();
+  return 0;
+}

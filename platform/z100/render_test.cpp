@@ -1,0 +1,173 @@
+// The Z-100's picture: plane bytes to pixels in the eight colours, the cells
+// read back from the pixels (the recorded character, the lowest code, one
+// colour, graphics), the ROM's cursor, and the frame in the terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fonts/fonts.h"
+#include "host/terminal/render.h"
+#include "host/test_api.h"
+#include "platform/dos/dos.h"
+#include "platform/z100/z100.h"
+
+namespace {
+
+void Send(const std::string& bytes) {
+  for (char c : bytes) {
+    dos::Regs r;
+    r.setAl(static_cast<uint8_t>(c));
+    dos::FarCall(z100::kRomConsoleOutput, r);
+  }
+}
+
+std::string At(int col, int row) { return {'\x1b', 'Y', static_cast<char>(32 + row), static_cast<char>(32 + col)}; }
+
+// Scan line s of cell col, row in plane p, written to that plane alone.
+void SetLine(int p, int col, int row, int s, uint8_t v) {
+  z100::OutPort(z100::kVideoPort, 0x00);
+  z100::Poke(z100::kPlaneSegments[p], static_cast<uint16_t>(2048 * row + 128 * s + col), v);
+}
+
+// A cell drawn straight into the planes: `bits` in colour fg on bg, and the
+// character line saying `recorded`.
+void PaintCell(int col, int row, const uint8_t* bits, int fg, int bg, uint8_t recorded) {
+  for (int p = 0; p < 3; ++p) {
+    for (int s = 0; s < 9; ++s) {
+      uint8_t on = (fg >> p) & 1 ? bits[s] : 0, off = (bg >> p) & 1 ? static_cast<uint8_t>(~bits[s]) : 0;
+      SetLine(p, col, row, s, on | off);
+    }
+  }
+  z100::Poke(z100::kPlane2, static_cast<uint16_t>(2048 * row + 1152 + col), recorded);
+}
+
+class Picture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host::test::Begin());
+    z100::Reset();
+    dos::Reset();
+    z100::Install();
+  }
+  void TearDown() override { host::test::End(); }
+  host::Screen Render() {
+    host::Screen s;
+    z100::Render(s);
+    return s;
+  }
+};
+
+TEST_F(Picture, PlaneBytesArePixelsInTheEightColours) {
+  // Row 2, scan line 4, byte column 10: one pixel of each colour, 7 down to 0.
+  SetLine(0, 10, 2, 4, 0xF0);
+  SetLine(1, 10, 2, 4, 0xCC);
+  SetLine(2, 10, 2, 4, 0xAA);
+  host::Screen s = Render();
+  ASSERT_EQ(s.width, 640);
+  ASSERT_EQ(s.height, 225);
+  ASSERT_EQ(s.pixels.size(), 640u * 225u);
+  EXPECT_EQ(s.cellWidth, 8);
+  EXPECT_EQ(s.cellHeight, 9);
+  EXPECT_DOUBLE_EQ(s.aspect, 4.0 / 3.0);
+  const uint32_t rgb[8] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(s.palette[c], rgb[c]) << c;
+  const int y = 2 * 9 + 4;
+  std::string row;
+  for (int x = 78; x < 90; ++x) row += static_cast<char>('0' + s.pixels[y * 640 + x]);
+  EXPECT_EQ(row, "007351624000");
+  // The status line is the frame's last nine lines.
+  SetLine(2, 79, 24, 8, 0x01);
+  EXPECT_EQ(Render().pixels[224 * 640 + 639], 4);
+}
+
+TEST_F(Picture, CellsAreReadBackFromTheirPixels) {
+  const uint8_t* half = fonts::kCp437_8x9[0xDE];  // the right half block: the left one inverted
+  const uint8_t* a = fonts::kCp437_8x9['A'];
+  const uint8_t dots[9] = {0x81, 0, 0, 0, 0, 0, 0, 0, 0x18};  // no glyph has these
+  struct Case {
+    const char* name;
+    const uint8_t* bits;
+    int fg, bg;
+    uint8_t recorded;
+    uint8_t ch;
+    int shownFg, shownBg;
+    bool graphics;
+  };
+  const Case cases[] = {
+      {"the recorded character", half, 7, 1, 0xDE, 0xDE, 7, 1, false},
+      {"the lowest code when the record does not show", half, 7, 1, 'x', 0xDD, 1, 7, false},
+      {"a glyph with no record", a, 2, 6, 0, 'A', 2, 6, false},
+      {"the record drawn reversed", a, 0, 7, 'A', 'A', 0, 7, false},
+      {"one colour is a space", fonts::kCp437_8x9[0xDB], 5, 3, 0xDB, ' ', 5, 5, false},
+      {"two colours and no glyph", dots, 3, 4, 'A', 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    z100::Reset();
+    PaintCell(30, 12, c.bits, c.fg, c.bg, c.recorded);
+    const host::Cell cell = Render().cells[12 * 80 + 30];
+    EXPECT_EQ(cell.graphics, c.graphics) << c.name;
+    if (c.graphics) continue;
+    EXPECT_EQ(cell.ch, c.ch) << c.name;
+    EXPECT_EQ(cell.fg, c.shownFg) << c.name;
+    EXPECT_EQ(cell.bg, c.shownBg) << c.name;
+  }
+  // A third colour anywhere makes graphics of a glyph.
+  z100::Reset();
+  PaintCell(0, 0, a, 7, 0, 'A');
+  SetLine(0, 0, 0, 8, 0x01);  // one blue pixel in the bottom right corner
+  EXPECT_TRUE(Render().cells[0].graphics);
+  EXPECT_EQ(host::test::DumpText(Render()).substr(0, 3), "▒");
+}
+
+TEST_F(Picture, EveryGlyphTheRomDrawsReadsBackAsItself) {
+  Send("\x1bm25");
+  for (int code = 0; code < 256; ++code) {
+    if (code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D || code == 0x1B) continue;
+    Send(At(code % 64, code / 64) + static_cast<char>(code));
+  }
+  host::Screen s = Render();
+  for (int code = 0; code < 256; ++code) {
+    if (code == 0x07 || code == 0x08 || code == 0x0A || code == 0x0D || code == 0x1B) continue;
+    const host::Cell& cell = s.cells[(code / 64) * 80 + code % 64];
+    // Blank glyphs are cells of one colour: the background, or the full block's foreground.
+    bool blank = code == 0x00 || code == 0x20 || code == 0xFF;
+    EXPECT_EQ(cell.ch, blank || code == 0xDB ? ' ' : code) << code;
+    EXPECT_EQ(cell.fg, blank ? 5 : 2) << code;
+    EXPECT_FALSE(cell.graphics) << code;
+  }
+}
+
+TEST_F(Picture, TheCursorIsTheRomsAsItLastShowedIt) {
+  Send(At(12, 7));
+  host::Screen s = Render();
+  EXPECT_TRUE(s.cursor.visible);
+  EXPECT_EQ(s.cursor.col, 12);
+  EXPECT_EQ(s.cursor.row, 7);
+  // A glyph writer that moves the column byte alone leaves the cursor shown
+  // where it was until the ROM next acts; past the edge it shows at column 79.
+  z100::Poke(z100::RomDataSegment(), z100::rom::kCursorColumn, 80);
+  EXPECT_EQ(Render().cursor.col, 12);
+  Send("\x1by?");
+  EXPECT_EQ(Render().cursor.col, 79);
+  EXPECT_FALSE(Render().pointer.visible);
+}
+
+// The terminal front end shows a Z-100 frame: characters in their colours,
+// graphics cells as blocks of the 8 x 9 cell's halves.
+TEST_F(Picture, TheTerminalShowsTextAndGraphicsCells) {
+  Send("\x1bm61" + At(1, 0) + "Hi");
+  for (int s = 0; s < 9; ++s) {  // cell 0: red over green, one blue pixel
+    SetLine(1, 0, 0, s, s < 4 ? 0xFF : 0x00);
+    SetLine(2, 0, 0, s, s < 4 ? 0x00 : 0xFF);
+  }
+  SetLine(0, 0, 0, 8, 0x01);
+  SetLine(2, 0, 0, 8, 0xFE);
+  host::Screen s = Render();
+  host::terminal::Renderer r;
+  std::string out;
+  host::terminal::RenderFrame(r, s, out);
+  EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[0;31;42m▀\x1b[93;44mHi"), std::string::npos)
+      << testing::PrintToString(out.substr(0, 80));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The Z-100 machine: power-on state, far memory, port 0xD8 steering writes
+// into the planes, the other ports, and the MS-DOS BIOS entries and console
+// device as a program sees them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/test_api.h"
+#include "platform/dos/dos.h"
+#include "platform/runtime/runtime.h"
+#include "platform/z100/z100.h"
+
+namespace {
+
+using z100::kPlane0;
+using z100::kPlane1;
+using z100::kPlane2;
+
+// The trace without its times.
+std::vector<std::string> Events() {
+  std::vector<std::string> out;
+  for (const std::string& line : host::test::TraceLines()) out.push_back(line.substr(line.find(' ') + 1));
+  return out;
+}
+
+class Machine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host::test::Begin());
+    z100::Reset();
+    dos::Reset();
+    z100::Install();
+  }
+  void TearDown() override { host::test::End(); }
+};
+
+TEST_F(Machine, PowerOnSetsThePortAndTheRomDataArea) {
+  EXPECT_EQ(z100::InPort(z100::kVideoPort), 0x78);
+  const uint16_t r = z100::RomDataSegment();
+  EXPECT_NE(r, 0);
+  EXPECT_EQ(z100::PeekWord(0, z100::kRomDataPointer), r);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kCursorColumn), 0);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kCursorRow), 0);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kForeground), 7);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kBackground), 0);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kSkipFills), 0);
+  EXPECT_EQ(z100::PeekWord(r, z100::rom::kReverseMask), 0);
+  EXPECT_EQ(z100::Peek(r, z100::rom::kDisplayMode), 3);
+  for (uint16_t seg : z100::kPlaneSegments) EXPECT_EQ(z100::Peek(seg, 0x1234), 0);
+}
+
+TEST_F(Machine, FarMemoryIsLittleEndianAndWrapsAtTheMegabyte) {
+  z100::PokeWord(0x1234, 0x0010, 0xBEEF);
+  EXPECT_EQ(z100::Peek(0x1234, 0x0010), 0xEF);
+  EXPECT_EQ(z100::Peek(0x1235, 0x0001), 0xBE);  // the same byte by another segment
+  const uint8_t in[4] = {1, 2, 3, 4};
+  z100::CopyToFar(0xFFFF, 0x000E, in, 4);  // 0xFFFFE: two bytes at the top, two at 0
+  uint8_t out[4] = {};
+  z100::CopyFromFar(0xFFFF, 0x000E, out, 4);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(in, in + 4));
+  EXPECT_EQ(z100::Peek(0x0000, 0x0001), 4);
+}
+
+// Which planes a write of 0xA5 through `seg` reaches with port 0xD8 at `port`.
+TEST_F(Machine, PortD8SteersWritesIntoThePlanes) {
+  struct Case {
+    uint8_t port;
+    uint16_t seg;
+    bool reaches[3];
+  };
+  const Case cases[] = {
+      {0x80, kPlane0, {true, true, true}},     // bit 7: every plane not inhibited
+      {0x8F, kPlane2, {true, true, true}},     // bits 0-3 do not matter
+      {0xE0, kPlane0, {true, false, false}},   // planes 1 and 2 inhibited
+      {0xE0, kPlane2, {true, false, false}},   // ... whichever segment is addressed
+      {0xA0, kPlane1, {true, false, true}},
+      {0xF0, kPlane0, {false, false, false}},  // all inhibited: nothing
+      {0x78, kPlane1, {false, true, false}},   // bit 7 off: the addressed plane only,
+      {0x00, kPlane2, {false, false, true}},   // inhibits or not
+  };
+  for (const Case& c : cases) {
+    z100::Reset();
+    z100::OutPort(z100::kVideoPort, c.port);
+    EXPECT_EQ(z100::InPort(z100::kVideoPort), c.port);
+    z100::Poke(c.seg, 0x0801, 0xA5);
+    const uint8_t pair[2] = {0x5A, 0x3C};
+    z100::CopyToFar(c.seg, 0x2000, pair, 2);
+    for (int p = 0; p < 3; ++p) {
+      uint16_t seg = z100::kPlaneSegments[p];
+      EXPECT_EQ(z100::Peek(seg, 0x0801), c.reaches[p] ? 0xA5 : 0) << "port " << int(c.port) << " plane " << p;
+      EXPECT_EQ(z100::PeekWord(seg, 0x2000), c.reaches[p] ? 0x3C5A : 0) << "port " << int(c.port) << " plane " << p;
+    }
+  }
+  // Reads read the addressed plane, whatever the port says.
+  z100::OutPort(z100::kVideoPort, 0x00);
+  z100::Poke(kPlane1, 7, 0x11);
+  z100::OutPort(z100::kVideoPort, 0x80);
+  EXPECT_EQ(z100::Peek(kPlane0, 7), 0x00);
+  EXPECT_EQ(z100::Peek(kPlane1, 7), 0x11);
+}
+
+TEST_F(Machine, PortDAIsALatchAndPortF5BeepsAndIsReady) {
+  z100::OutPort(z100::kPortDA, 0x7D);
+  EXPECT_EQ(z100::InPort(z100::kPortDA), 0x7D);
+  EXPECT_EQ(z100::InPort(z100::kKeyboardPort) & 0x02, 0);
+  z100::OutPort(z100::kKeyboardPort, 5);  // some other command: no sound
+  z100::OutPort(z100::kKeyboardPort, z100::kKeyboardBeep);
+  EXPECT_EQ(Events(), std::vector<std::string>{"bell"});
+  EXPECT_EQ(z100::InPort(0x1234), 0xFF);
+}
+
+// --- the BIOS entries and the console device, under a running program
+
+std::vector<std::string> seen;
+
+std::string Status() {
+  dos::Regs r;
+  dos::FarCall(z100::kBiosConsoleStatus, r);
+  return r.zero ? "none" : "waiting";
+}
+
+std::string Keyboard(uint16_t ax = 0x0100) {
+  dos::Regs r;
+  r.ax = ax;
+  dos::FarCall(z100::kBiosKeyboard, r);
+  return r.carry ? "carry" : std::to_string(r.al());
+}
+
+// Polls as the console library's key reader does. Each poll that finds
+// nothing lets the next one take the script's next key.
+void PollingReader() {
+  seen.push_back(Status());
+  seen.push_back(Keyboard());
+  while (Status() == "none") {
+  }
+  seen.push_back(Keyboard(0x0000));  // another function: no key taken
+  seen.push_back(Keyboard());
+}
+
+TEST(BiosEntries, ReportAndHandOutKeysWithoutWaiting) {
+  seen.clear();
+  EXPECT_EQ(host::test::RunHeadless({}, "code 97 41\n", [] { return z100::Boot(PollingReader); }), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"none", "151", "carry", "65"}));
+}
+
+bool exitRan;
+runtime::ExitRoutine savedExit;
+void NoteExit() {
+  exitRan = true;
+  runtime::state.ExitProc = savedExit;
+}
+
+// MS-DOS reads the keyboard through the console device; its output goes to
+// the ROM terminal; Ctrl-C breaks its key read.
+void DosReader() {
+  savedExit = runtime::state.ExitProc;
+  runtime::state.ExitProc = NoteExit;
+  dos::SetVector(0x23, dos::AddressOf([](dos::Regs&) { runtime::Halt(35); }));
+  seen.push_back(std::to_string(dos::ReadCharNoEcho()));
+  dos::WriteChar('Z');
+  seen.push_back(std::to_string(z100::Peek(z100::RomDataSegment(), z100::rom::kCursorColumn)));
+  seen.push_back(std::to_string(dos::ReadCharNoEcho()));
+  seen.push_back("not reached");
+}
+
+TEST(ConsoleDevice, ReadsKeysWritesToTheRomAndBreaksOnCtrlC) {
+  seen.clear();
+  exitRan = false;
+  EXPECT_EQ(host::test::RunHeadless({}, "key F1 Ctrl-C\n", [] { return z100::Boot(DosReader); }), 35);
+  EXPECT_EQ(seen, (std::vector<std::string>{"151", "1"}));
+  EXPECT_TRUE(exitRan);
+  EXPECT_EQ(host::test::LastScreen().cells[0].ch, 'Z');
+  for (const char* script : {"key Ctrl-Break\n", "code 3\n"}) {
+    seen.clear();
+    EXPECT_EQ(host::test::RunHeadless({}, script, [] { return z100::Boot(DosReader); }), 35) << script;
+    EXPECT_TRUE(seen.empty()) << script;
+  }
+}
+
+}  // namespace
