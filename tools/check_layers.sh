@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Keeps the games, libraries and platform honest: only host/ (and the build
-# tools and tests) may reach the host system directly.
+# Keeps the layers honest: only host/ (and the build tools and tests) may
+# reach the host system directly, and each folder includes only the folders
+# tools/layers/includes.txt gives it. The compile-time half of the check is
+# tools/layers/guard.h, forced into every target above the host seam.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
+table=tools/layers/includes.txt
 files=$(find . -path './build*' -prune -o -path ./host -prune -o -path ./tools -prune -o -path ./tests -prune \
-        -o -path './.git' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | grep -v '_test\.cpp$' | grep -v '/tests/')
+        -o -path './.git' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
+        grep -v -E '_(test|bench|fuzz)\.(cpp|h)$' | sed 's|^\./||' | sort)
 bad=0
 headers='#include *<(SDL[^>]*|unistd\.h|fcntl\.h|termios\.h|signal\.h|csignal|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|sys/[^>]*|png\.h|ctime|time\.h|chrono|thread|mutex|condition_variable|iostream|fstream|filesystem)>'
 calls='(^|[^A-Za-z0-9_:.>])(std::)?(exit|_exit|abort|printf|fprintf|puts|fopen|time|system|getenv)[[:space:]]*\('
@@ -14,8 +18,37 @@ for f in $files; do
   hits=$(sed -e 's://.*$::' "$f" | grep -n -E "$calls")
   if [ -n "$hits" ]; then printf '%s\n' "$hits" | sed "s|^|$f:|"; bad=1; fi
 done
+# The include table: "folder: entries", an entry a folder (its own files, not
+# its subfolders') or one header.
+allowed=$(printf '%s\n' $files | awk -v table="$table" '
+  BEGIN {
+    while ((getline line < table) > 0) {
+      sub(/#.*/, "", line)
+      if (line !~ /:/) continue
+      folder = line; sub(/:.*/, "", folder); gsub(/[ \t]/, "", folder)
+      rest = line; sub(/^[^:]*:/, "", rest)
+      known[folder] = 1; n = split(rest, e, /[ \t]+/)
+      for (i = 1; i <= n; i++) if (e[i] != "") may[folder, e[i]] = 1
+    }
+  }
+  function dir(p) { sub(/\/[^\/]*$/, "", p); return p }
+  {
+    f = $0; d = dir(f)
+    if (!(d in known)) { print f ": the folder " d " is not in " table; next }
+    lineno = 0
+    while ((getline line < f) > 0) {
+      lineno++
+      if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
+      inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+      if (inc !~ /\//) continue
+      if (dir(inc) == d || (d, dir(inc)) in may || (d, inc) in may) continue
+      print f ":" lineno ": " d " may not include " inc " (" table ")"
+    }
+    close(f)
+  }')
+if [ -n "$allowed" ]; then printf '%s\n' "$allowed"; bad=1; fi
 if [ "$bad" != 0 ]; then
-  echo "check_layers: the lines above reach the host system from outside host/" >&2
+  echo "check_layers: the lines above reach past their layer" >&2
   exit 1
 fi
 exit 0

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The include table refuses a game that reaches the host and a folder nobody
+# listed, and lets a downward include through.
+set -u
+root=$1
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/tools/layers" "$tmp/voltrix" "$tmp/stray"
+cp "$root/tools/layers/includes.txt" "$tmp/tools/layers/"
+printf '#include "platform/runtime/runtime.h"\n#include "voltrix/voltrix.h"\n' > "$tmp/voltrix/good.cpp"
+"$root/tools/check_layers.sh" "$tmp" >/dev/null 2>&1 || { echo "a downward include was refused"; exit 1; }
+printf '#include "host/window/window.h"\n' > "$tmp/voltrix/bad.cpp"
+printf 'int x;\n' > "$tmp/stray/new.cpp"
+out=$("$root/tools/check_layers.sh" "$tmp" 2>&1) && { echo "the check let everything through"; exit 1; }
+grep -q 'voltrix/bad.cpp:1: voltrix may not include host/window/window.h' <<<"$out" || { echo "$out"; exit 1; }
+grep -q 'stray/new.cpp: the folder stray is not in' <<<"$out" || { echo "$out"; exit 1; }
+exit 0
