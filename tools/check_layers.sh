@@ -7,9 +7,15 @@ set -u
 root=${1:-.}
 cd "$root" || exit 2
 table=tools/layers/includes.txt
-files=$(find . -path './build*' -prune -o -path ./host -prune -o -path ./tools -prune -o -path ./tests -prune \
-        -o -path './.git' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print |
-        grep -v -E '_(test|bench|fuzz)\.(cpp|h)$' | sed 's|^\./||' | sort)
+# The project's own sources: what git knows (build folders anywhere are not
+# the project's), else every source below the root.
+if git rev-parse --show-toplevel >/dev/null 2>&1; then
+  all=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+else
+  all=$(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
+fi
+files=$(printf '%s\n' $all | grep -v -E '^(host|tools|tests|build[^/]*)/' |
+        grep -v -E '_(test|bench|fuzz)\.(cpp|h)$' | sort | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 bad=0
 headers='#include *<(SDL[^>]*|unistd\.h|fcntl\.h|termios\.h|signal\.h|csignal|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|sys/[^>]*|png\.h|ctime|time\.h|chrono|thread|mutex|condition_variable|iostream|fstream|filesystem)>'
 calls='(^|[^A-Za-z0-9_:.>])(std::)?(exit|_exit|abort|printf|fprintf|puts|fopen|time|system|getenv)[[:space:]]*\('

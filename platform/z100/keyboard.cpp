@@ -81,16 +81,21 @@ void PollIfEmpty() {
 
 }  // namespace
 
-const char kKeysHelp[] =
-    "  Alt-H                 HELP (with Shift: Shift-HELP)\n"
-    "  F1-F12, Shift-F1-F12  the function keys and their shifted forms\n"
-    "  PgUp, PgDn            Shift-Up, Shift-Down\n"
-    "  Ctrl-Left, -Right, -Home, -End  the same keys with Shift\n"
-    "  Ins, Del              insert and delete character; with Ctrl: insert and delete line\n"
-    "  keypad 0-9 . - Enter  the keypad (Num Lock on), with Shift its shifted codes\n"
-    "  Alt-End               the code 96h (with Shift: D6h)\n"
-    "  Ctrl-Enter            line feed; Ctrl-Backspace: DELETE (7Fh)\n"
-    "  Ctrl-C, Ctrl-Break    break\n";
+const char kHostKeysHelp[] =
+    "  F1-F12                the function keys (97h-A2h); with Shift: D7h-E2h\n"
+    "  Up Down Right Left    the arrow keys (A5h-A8h); with Shift: E5h-E8h\n"
+    "  PgUp, PgDn            Shift-Up, Shift-Down (E5h, E6h)\n"
+    "  Ctrl-Right, Ctrl-Left Shift-Right, Shift-Left (E7h, E8h)\n"
+    "  Home, End             A9h, AAh; with Shift or Ctrl: E9h, EAh\n"
+    "  Ins, Ctrl-Ins         the two insert codes (A3h, A4h)\n"
+    "  Del, Ctrl-Del         the two delete codes (E3h, E4h); Shift-Ins is E3h too\n"
+    "  Alt-h                 HELP (95h); with Shift (Alt-H): D5h\n"
+    "  Alt-End               96h; with Shift: D6h\n"
+    "  keypad 0-9 . - Enter  the keypad (B0h-B9h, AEh, ADh, 8Dh); with Shift:\n"
+    "                        F0h-F9h, EEh, EDh, CDh\n"
+    "  Ctrl-A to Ctrl-Z      the control codes 01h-1Ah\n"
+    "  Ctrl-Enter            line feed (0Ah); Ctrl-Backspace: DELETE (7Fh)\n"
+    "  Ctrl-C, Ctrl-Break    break (03h)\n";
 
 int KeyCode(const host::KeyPress& key) {
   bool shift = key.mods & host::kShift;

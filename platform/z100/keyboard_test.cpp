@@ -124,11 +124,14 @@ TEST_F(KeyBuffer, TakesKeysAndRawCodesAndBeepsWhenFull) {
 
 TEST(KeysHelp, NamesTheZ100KeysInTheUsage) {
   host::ProgramInfo info{"prog", "Z-100", "PROG.EXE", "  Q quits\n", nullptr};
-  info.machineKeys = z100::kKeysHelp;
+  info.machineKeys = z100::kHostKeysHelp;
   const std::string usage = host::Usage(info);
   EXPECT_NE(usage.find("Program keys:\n  Q quits\n"), std::string::npos) << usage;
-  EXPECT_NE(usage.find(std::string("\nZ-100 keys:\n") + z100::kKeysHelp), std::string::npos) << usage;
-  EXPECT_NE(usage.find("Alt-H"), std::string::npos);
+  EXPECT_NE(usage.find(std::string("\nZ-100 keys:\n") + z100::kHostKeysHelp), std::string::npos) << usage;
+  // Each line fits an 80-column terminal.
+  std::string help = z100::kHostKeysHelp;
+  for (size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LT(end - at, 80u) << help.substr(at, end - at);
 }
 
 }  // namespace

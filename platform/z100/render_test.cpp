@@ -1,12 +1,11 @@
 // The Z-100's picture: plane bytes to pixels in the eight colours, the cells
 // read back from the pixels (the recorded character, the lowest code, one
-// colour, graphics), the ROM's cursor, and the frame in the terminal.
+// colour, graphics) and the ROM's cursor.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fonts/fonts.h"
-#include "host/terminal/render.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/z100/z100.h"
@@ -82,7 +81,7 @@ TEST_F(Picture, PlaneBytesArePixelsInTheEightColours) {
 
 TEST_F(Picture, CellsAreReadBackFromTheirPixels) {
   const uint8_t* half = fonts::kCp437_8x9[0xDE];  // the right half block: the left one inverted
-  const uint8_t* a = fonts::kCp437_8x9['A'];
+  const uint8_t* a = fonts::kCp437_8x9[0x41];
   const uint8_t dots[9] = {0x81, 0, 0, 0, 0, 0, 0, 0, 0x18};  // no glyph has these
   struct Case {
     const char* name;
@@ -150,24 +149,6 @@ TEST_F(Picture, TheCursorIsTheRomsAsItLastShowedIt) {
   Send("\x1by?");
   EXPECT_EQ(Render().cursor.col, 79);
   EXPECT_FALSE(Render().pointer.visible);
-}
-
-// The terminal front end shows a Z-100 frame: characters in their colours,
-// graphics cells as blocks of the 8 x 9 cell's halves.
-TEST_F(Picture, TheTerminalShowsTextAndGraphicsCells) {
-  Send("\x1bm61" + At(1, 0) + "Hi");
-  for (int s = 0; s < 9; ++s) {  // cell 0: red over green, one blue pixel
-    SetLine(1, 0, 0, s, s < 4 ? 0xFF : 0x00);
-    SetLine(2, 0, 0, s, s < 4 ? 0x00 : 0xFF);
-  }
-  SetLine(0, 0, 0, 8, 0x01);
-  SetLine(2, 0, 0, 8, 0xFE);
-  host::Screen s = Render();
-  host::terminal::Renderer r;
-  std::string out;
-  host::terminal::RenderFrame(r, s, out);
-  EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[0;31;42m▀\x1b[93;44mHi"), std::string::npos)
-      << testing::PrintToString(out.substr(0, 80));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ int KeyCode(const host::KeyPress& key);
 // The widest raw code a script's `code` line may give (host::ProgramInfo).
 constexpr uint16_t kMaxKeyCode = 0xFF;
 // Which host keys give the Z-100's own keys, for --help (host::ProgramInfo).
-extern const char kKeysHelp[];
+extern const char kHostKeysHelp[];
 
 // ---------------------------------------------------------------- the machine
 

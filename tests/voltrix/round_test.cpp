@@ -1,6 +1,6 @@
 // The round engine and the turn rules of VOLTRIX: the scoring of one roll,
 // the bank after a bust, dice returning to play, the last-turn rule and the
-// winner, run on the PC build headless.
+// winner, run headless on the build this test program links.
 #include <gtest/gtest.h>
 
 #include <algorithm>

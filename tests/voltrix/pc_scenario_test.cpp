@@ -16,6 +16,7 @@
 namespace {
 
 using voltrix_test::DumpRow;
+using voltrix_test::ExpectClearedScreen;
 using voltrix_test::ExpectGolden;
 using voltrix_test::Outcome;
 using voltrix_test::RunScript;
@@ -34,15 +35,6 @@ std::vector<std::string> Sounds(const std::vector<std::string>& trace) {
   return out;
 }
 
-// A blank screen, white on black: how the program leaves it on N and Q.
-void ExpectClearedScreen(const std::string& dump) {
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(DumpRow(dump, row), std::string(80, ' ')) << row;
-    EXPECT_EQ(DumpRow(dump, 26 + row), std::string(80, 'F')) << row;
-    EXPECT_EQ(DumpRow(dump, 52 + row), std::string(80, '0')) << row;
-  }
-}
-
 TEST(Scenario, StraightAndPopupsOverTheBoard) {
   const Outcome out = RunScript("straight");
   EXPECT_EQ(out.exitCode, 255);
@@ -57,39 +49,6 @@ TEST(Scenario, StraightAndPopupsOverTheBoard) {
   EXPECT_TRUE(Contains(DumpRow(out.screens.at("banked"), 20), "TOTAL = 50 "));
 }
 
-TEST(Scenario, KeepersAreNeverCountedTwiceAndAllSixReturn) {
-  const Outcome out = RunScript("keepers");
-  struct Step {
-    const char* screen;
-    const char* roundPoints;
-  } const steps[] = {
-      {"fives", "TOTAL =   550"}, {"allkept", "TOTAL =   750"},
-      {"ones", "TOTAL =  1050"},  {"sixes", "TOTAL =   600"},
-  };
-  for (const Step& s : steps) {
-    EXPECT_TRUE(Contains(DumpRow(out.screens.at(s.screen), 20), s.roundPoints)) << s.screen;
-  }
-  // All six kept: the roll row is empty, the keepers row full.
-  const std::string& allKept = out.screens.at("allkept");
-  EXPECT_EQ(DumpRow(allKept, 3), "║" + std::string(78, ' ') + "║");
-  EXPECT_TRUE(Contains(DumpRow(allKept, 12), "╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗ ╔═══════╗"));
-  EXPECT_TRUE(Contains(DumpRow(out.screens.at("sixes"), 20), "TOTAL = 1050"));
-  EXPECT_TRUE(Contains(DumpRow(out.final, 20), "TOTAL = 1650"));
-}
-
-TEST(Scenario, LastTurnWinnerAndStatisticsAcrossGames) {
-  const Outcome out = RunScript("endgame");
-  ExpectGolden("last-turn", out.screens.at("lastturn"));
-  ExpectGolden("winner", out.screens.at("winner"));
-  ExpectGolden("stats-after-game", out.screens.at("stats"));
-  // Space: a new game with the same players, totals back to the stars.
-  const std::string& next = out.screens.at("newgame");
-  EXPECT_TRUE(Contains(DumpRow(next, 19), "> Ann <"));
-  EXPECT_TRUE(Contains(DumpRow(next, 20), "║    ********      ║║ TOTAL =   100           Ann"));
-  EXPECT_FALSE(Contains(next, "LAST turn"));
-  EXPECT_EQ(DumpRow(next, 77), std::string(80, '5'));  // cleared in magenta
-}
-
 TEST(Scenario, TieGoesToTheLowerPlayerAndNewPlayersResetTheStatistics) {
   const Outcome out = RunScript("tie");
   EXPECT_TRUE(Contains(DumpRow(out.screens.at("winner"), 11), "* *  Ann  * *"));
@@ -101,16 +60,6 @@ TEST(Scenario, TieGoesToTheLowerPlayerAndNewPlayersResetTheStatistics) {
   EXPECT_TRUE(Contains(DumpRow(out.screens.at("shifted"), 19), "> Dee <"));
   EXPECT_EQ(out.exitCode, 0);  // q quits: Caps Lock is on after the names
   ExpectClearedScreen(out.final);
-}
-
-TEST(Scenario, OnePlayerEndsAtFiveThousandAndNLeaves) {
-  const Outcome out = RunScript("leave");
-  EXPECT_TRUE(Contains(DumpRow(out.screens.at("winner"), 11), "* *  Zoe  * *"));
-  EXPECT_EQ(out.screens.at("again"), out.screens.at("winner"));
-  EXPECT_EQ(out.exitCode, 0);
-  ExpectClearedScreen(out.final);
-  ASSERT_FALSE(out.trace.empty());
-  EXPECT_EQ(out.trace.back().substr(out.trace.back().find(' ')), " exit 0");
 }
 
 TEST(Scenario, PlayerEntry) {
@@ -141,11 +90,6 @@ TEST(Scenario, ReleaseBoxOnAltF10) {
   const Outcome out = RunScript("release");
   ExpectGolden("release", out.screens.at("release"));
   EXPECT_EQ(out.screens.at("after"), out.screens.at("board"));
-}
-
-TEST(Scenario, KeysTypedDuringTheRollAreDropped) {
-  const Outcome out = RunScript("ahead");
-  EXPECT_TRUE(Contains(DumpRow(out.screens.at("second"), 20), "TOTAL =   100"));
 }
 
 // A driver or font image that does not register ends the program at once

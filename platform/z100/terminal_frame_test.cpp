@@ -1,0 +1,50 @@
+// The terminal front end shows a Z-100 frame: characters in their colours,
+// graphics cells as blocks of the 8 x 9 cell's halves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/terminal/render.h"
+#include "host/test_api.h"
+#include "platform/dos/dos.h"
+#include "platform/z100/z100.h"
+
+namespace {
+
+void Send(const std::string& bytes) {
+  for (char c : bytes) {
+    dos::Regs r;
+    r.setAl(static_cast<uint8_t>(c));
+    dos::FarCall(z100::kRomConsoleOutput, r);
+  }
+}
+
+// Scan line s of cell col, row in plane p, written to that plane alone.
+void SetLine(int p, int col, int row, int s, uint8_t v) {
+  z100::OutPort(z100::kVideoPort, 0x00);
+  z100::Poke(z100::kPlaneSegments[p], static_cast<uint16_t>(2048 * row + 128 * s + col), v);
+}
+
+TEST(TerminalFrame, ShowsTextAndGraphicsCells) {
+  ASSERT_TRUE(host::test::Begin());
+  z100::Reset();
+  dos::Reset();
+  z100::Install();
+  Send("\x1bm61\x1bY !Hi");
+  for (int s = 0; s < 9; ++s) {  // cell 0: red over green, one blue pixel
+    SetLine(1, 0, 0, s, s < 4 ? 0xFF : 0x00);
+    SetLine(2, 0, 0, s, s < 4 ? 0x00 : 0xFF);
+  }
+  SetLine(0, 0, 0, 8, 0x01);
+  SetLine(2, 0, 0, 8, 0xFE);
+  host::Screen s;
+  z100::Render(s);
+  host::terminal::Renderer r;
+  std::string out;
+  host::terminal::RenderFrame(r, s, out);
+  EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[0;31;42m▀\x1b[93;44mHi"), std::string::npos)
+      << testing::PrintToString(out.substr(0, 80));
+  host::test::End();
+}
+
+}  // namespace
