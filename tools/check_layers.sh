@@ -15,7 +15,9 @@ else
   all=$(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
 fi
 files=$(printf '%s\n' $all | grep -v -E '^(host|tools|tests|build[^/]*)/' |
-        grep -v -E '_(test|bench|fuzz)\.(cpp|h)$' | sort | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+        grep -v -E '_(test|bench|fuzz)\.(cpp|h)$' | sort | while read -r f; do
+          [ -f "$f" ] && [ ! -f "${f%%/*}/CMakeCache.txt" ] && echo "$f"  # not a build folder's
+        done)
 bad=0
 headers='#include *<(SDL[^>]*|unistd\.h|fcntl\.h|termios\.h|signal\.h|csignal|pthread\.h|poll\.h|dirent\.h|dlfcn\.h|sys/[^>]*|png\.h|ctime|time\.h|chrono|thread|mutex|condition_variable|iostream|fstream|filesystem)>'
 calls='(^|[^A-Za-z0-9_:.>])(std::)?(exit|_exit|abort|printf|fprintf|puts|fopen|time|system|getenv)[[:space:]]*\('
