@@ -58,8 +58,8 @@ void ConfineCells(int& lo, int& hi, int a, int b, int cells, int size) {
 void* Buffer(const dos::Regs& r, uint32_t size) { return r.data && r.dataSize >= size ? r.data : nullptr; }
 
 void SetShape(const dos::Regs& r) {
-  S().HotX = Signed(r.bx);
-  S().HotY = Signed(r.cx);
+  S().HotX = static_cast<int16_t>(r.bx);
+  S().HotY = static_cast<int16_t>(r.cx);
   const void* words = Buffer(r, kShapeBytes);
   if (!words) return;
   std::memcpy(S().ScreenMask, words, sizeof S().ScreenMask);

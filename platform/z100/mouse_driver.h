@@ -33,7 +33,7 @@ struct Settings {
   int X, Y;                        // the pointer's hot spot, machine pixels
   int MinX, MaxX, MinY, MaxY;      // limits, inclusive, always on the screen
   int Counter;                     // the pointer shows at 0, hides below
-  int HotX, HotY;                  // the hot spot inside the shape
+  int16_t HotX, HotY;              // the hot spot inside the shape, as function 9 takes it
   uint16_t ScreenMask[16];         // AND mask, bit 15 leftmost
   uint16_t CursorMask[16];         // XOR mask
   uint16_t EventMask;              // function 12's CX
@@ -57,7 +57,8 @@ extern State state;
 
 // The driver as loaded: settings as after function 0, no button held.
 void Reset();
-// What the next Install puts behind vector 33h (tests and the host).
+// What the next Install puts behind vector 33h: a machine without a mouse
+// for tests.
 void SetDriver(Driver choice);
 // Loads the driver (or not, as chosen) and points vector 33h at it. Runs at
 // boot, after MS-DOS is reset.

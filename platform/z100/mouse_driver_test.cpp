@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "host/dump.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/z100/mouse_driver.h"
@@ -243,15 +245,25 @@ TEST_F(Driver, StateSavedAndRestoredThroughTheProgramsBuffer) {
 
 TEST_F(Driver, ARestoreOfGarbageKeepsThePointerOnTheScreen) {
   const uint16_t size = Int33(21).bx;
-  for (uint8_t fill : {0x00, 0x7F, 0x80, 0xFF}) {
-    std::vector<uint8_t> junk(size, fill);
+  // Repeated byte patterns; 00 00 00 80 makes every wide field its lowest value.
+  const std::vector<std::vector<uint8_t>> patterns = {{0x00}, {0x7F}, {0x80}, {0xFF}, {0x00, 0x00, 0x00, 0x80}};
+  for (const auto& pattern : patterns) {
+    const std::string name = ::testing::PrintToString(pattern);
+    std::vector<uint8_t> junk(size);
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = pattern[i % pattern.size()];
     Int33Buffer(23, junk.data(), size);
-    const host::Pointer p = Shown();
-    EXPECT_GE(p.x, 0) << int{fill};
-    EXPECT_LE(p.x, 639) << int{fill};
-    EXPECT_GE(p.y, 0) << int{fill};
-    EXPECT_LE(p.y, 224) << int{fill};
-    EXPECT_LE(mouse::state.Current.Counter, 0) << int{fill};
+    host::Screen screen;
+    z100::Render(screen);
+    const host::Pointer& p = screen.pointer;
+    EXPECT_GE(p.x, 0) << name;
+    EXPECT_LE(p.x, 639) << name;
+    EXPECT_GE(p.y, 0) << name;
+    EXPECT_LE(p.y, 224) << name;
+    EXPECT_LE(mouse::state.Current.Counter, 0) << name;
+    // The picture places the shape by its hot spot: any restored one draws.
+    screen.pointer.visible = true;
+    std::vector<uint32_t> pixels(static_cast<size_t>(screen.width) * screen.height);
+    host::dump::DrawPointer(screen, pixels);
     Int33(2);  // and counts on from there
     MoveTo(-1, 9999);
     Int33(8, 0, 10, 20);

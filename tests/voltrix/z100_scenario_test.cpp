@@ -86,6 +86,17 @@ TEST(Z100Board, TheCurrentTotalIsRewrittenInRedOnCyan) {
   EXPECT_EQ(DumpRow(board, 52 + 20).substr(3, 5), "55555");  // on cyan
 }
 
+// The player-count question echoes the first code of every key; Alt-F10
+// opens nothing; the round points label starts at column 22 without a blank.
+TEST(Z100Board, EchoesLabelsAndNoReleaseBox) {
+  const Outcome out = RunText("key 7\nscreen @seven\nkey 1\ntype ed\nkey Enter\ndice 2 3 4 6 6 2\n"
+                              "screen @board\nkey Alt-F10\nscreen @after\n",
+                              "echo");
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("seven"), 7), "NUMBER OF PLAYERS (1-6)? 7"));
+  EXPECT_TRUE(Contains(DumpRow(out.screens.at("board"), 20), "\xE2\x95\x91\xE2\x95\x91TOTAL = 0"));
+  EXPECT_EQ(out.screens.at("after"), out.screens.at("board"));
+}
+
 // The plain twins of F1, F2, F3 and F5 act at the roll wait; q and PgDn quit.
 TEST(Z100Keys, PlainTwinsOfTheFunctionKeysAndBothQuits) {
   const std::string game = std::string(kTwoPlayers) + "dice 2 3 4 6 6 2\n";
