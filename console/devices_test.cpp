@@ -115,7 +115,7 @@ TEST(Devices, TheGlyphDeviceDrawsNothingPastTheLastColumn) {
     // Past byte 127 a glyph would land on the next scan line of the row's
     // first cells; the undisplayed bytes 80-127 stay as they were too.
     for (int s = 0; s < 9; ++s) {
-      EXPECT_EQ(PlaneByte(0, 5, 9, s), fonts::kCp437_8x9['a'][s]) << s;
+      EXPECT_EQ(PlaneByte(0, 5, 9, s), fonts::kCp437_8x9[0x61][s]) << s;
       EXPECT_EQ(PlaneByte(0, 100, 9, s), 0x00) << s;
     }
   });

@@ -60,6 +60,22 @@ TEST(Editor, EachKeyOnTheLineAndItsEcho) {
   }
 }
 
+TEST(Editor, TheEchoGoesToTheRomWhateverTheOutputDevice) {
+  RunConsole(
+      [] {
+        console::state.RomOutput = false;
+        console::AssignConsoleOut(runtime::Output);
+        runtime::Rewrite(runtime::Output);
+        runtime::Str<80> line;
+        z100::ClearRomLog();
+        runtime::ReadLn(runtime::Input, line);
+        EXPECT_EQ(line, "ab");
+        // The line end of the whole-line read goes through the glyph device.
+        EXPECT_EQ(Hex(z100::RomLog()), "1B 78 34 61 62 1B 44 07 0D 0A 1B 59 21 20");
+      },
+      "type ab\nkey Left F2 Enter");
+}
+
 TEST(Editor, EscLeavesTheTypedCharactersOnTheScreen) {
   RunConsole(
       [] {
