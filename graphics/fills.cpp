@@ -92,7 +92,7 @@ bool IsBoundary(const Flood& f, const Address& a) {
 
 // Seeds are the right ends of the runs next to a painted one.
 void PushSeed(Flood& f, int px, int py, const Address& a) {
-  if (!f.view.Contains(px, py) || IsBoundary(f, a)) return;
+  if (OutsideView(px, py) || IsBoundary(f, a)) return;
   if (px != f.view.right && !IsBoundary(f, Right(a))) return;
   if (f.count == kSeedCapacity) {
     f.full = true;
@@ -140,7 +140,7 @@ void FloodScan(Flood& f, int sx, int sy) {
 void SpanFillArea(int16_t x, int16_t y, uint16_t border) {
   // The seed must lie in the viewport, clipping on or off: the runs are
   // looked for there.
-  if (!Viewport().Contains(AbsoluteX(x), AbsoluteY(y))) return;
+  if (OutsideView(AbsoluteX(x), AbsoluteY(y))) return;
   const uint16_t saved = state.DrawColour;
   state.DrawColour = FillColourOf();
   const int b = border & kColourBits;
@@ -154,7 +154,7 @@ void FloodArea(int16_t x, int16_t y, uint16_t border) {
   // pixels looking unpainted, so the flood compares and paints in bits 0..2.
   Flood f{Viewport(), border & kColourBits, FillColourOf() & kColourBits, {}};
   const int sx = AbsoluteX(x), sy = AbsoluteY(y);
-  if (!f.view.Contains(sx, sy)) return;
+  if (OutsideView(sx, sy)) return;
   f.seeds[f.count++] = {sx, sy};
   while (f.count > 0 && !f.full) {
     const Seed s = f.seeds[--f.count];

@@ -20,7 +20,9 @@ namespace {
 constexpr int kReadPastEnd = 100;
 constexpr uint32_t kLargestImage = 0xFFFF;  // a heap block's limit
 
-unsigned Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+// Which font an image is by the name in its descriptive text: 1..4, 0 for
+// no stroked font, 5 for another name.
+int IdentifyFont(std::span<const uint8_t> image) { return chr::Identify(image); }
 
 // Reads the named file whole into a heap block that the library then owns.
 // A file that is no complete stroked-font image is refused before any of its
@@ -77,7 +79,7 @@ void detail::ReleaseFontFile() {
 
 int16_t AttachFont(const void* image, size_t size) {
   const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(image), image ? size : 0);
-  const int font = chr::Identify(bytes);
+  const int font = IdentifyFont(bytes);
   if (font < chr::kTriplex || font > chr::kGothic || !chr::Read(bytes)) {
     state.ResultCode = kInvalidFont;
     return kInvalidFont;
@@ -118,13 +120,16 @@ void SelectFont(uint16_t font, uint16_t direction, uint16_t size) {
     state.CharSize = 1;
   }
   if (font == kDefaultFont) return;
-  const uint8_t* image = state.FontImage;
-  state.CharCount = static_cast<uint16_t>(Word(image + chr::kCharCount));
-  state.TopHeight = static_cast<int8_t>(image[chr::kTop]);
-  state.Descent = static_cast<int16_t>(-static_cast<int8_t>(image[chr::kDescender]));
-  state.OffsetTable = image + chr::kOffsetTable;
-  state.WidthTable = state.OffsetTable + 2 * state.CharCount;
-  state.StrokeData = state.WidthTable + state.CharCount;
+  // The image passed the reader's check when it was attached or loaded; its
+  // header and table places come from the same reader.
+  const size_t bytes = entry.InMemory ? entry.ImageSize : state.FontImageSize;
+  const std::optional<chr::Font> f = chr::Read(std::span<const uint8_t>(state.FontImage, bytes));
+  state.CharCount = f ? static_cast<uint16_t>(f->CharCount) : 0;
+  state.TopHeight = f ? static_cast<int16_t>(f->TopHeight) : 0;
+  state.Descent = f ? static_cast<int16_t>(f->Descent) : 0;
+  state.OffsetTable = state.FontImage + chr::kOffsetTable;
+  state.WidthTable = f ? state.FontImage + f->Widths : state.OffsetTable;
+  state.StrokeData = f ? state.FontImage + f->Strokes : state.OffsetTable;
 }
 
 }  // namespace graphics

@@ -102,7 +102,7 @@ struct State {
       {nullptr, 0, true, 1, 1, 1, 1, 7, ""},
       {nullptr, 0, false, 1, 1, 4, 4, 32, "TRIP.CHR"},
       {nullptr, 0, false, 1, 1, 4, 4, 32, "LITT.CHR"},
-      {nullptr, 0, false, 1, 1, 4, 4, 32, "SANS.CHR"},
+      {nullptr, 0, false, 1, 1, 4, 4, 1, "SANS.CHR"},  // its glyphs start at code 1
       {nullptr, 0, false, 1, 1, 4, 4, 32, "GOTH.CHR"},
   }};
 };
@@ -147,8 +147,13 @@ void DrawLineBy(int16_t dx, int16_t dy);
 // the font number 1..4, or kInvalidFont (also the pending code) for an image
 // that is no font of a known name or whose tables or strokes leave it.
 int16_t AttachFont(const void* image, size_t size);
+// A font above 4 is kInvalidFont; a font file that is missing, finds no heap
+// block or is no complete image (or 64 KiB or more) leaves the previous font
+// with kFontNotFound, kNoFontMem or kInvalidFont.
 void SelectFont(uint16_t font, uint16_t direction, uint16_t size);
 void SetTextAlign(uint16_t h, uint16_t v);
+// A character the stroked font has no glyph for draws nothing and takes no
+// room, in the text and in its measures.
 void DrawText(std::string_view text);
 uint16_t TextPixelWidth(std::string_view text);
 uint16_t TextPixelHeight(std::string_view text);

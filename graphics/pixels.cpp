@@ -74,6 +74,8 @@ void StepRow(Address& a, int dy) {
 
 Rect Viewport() { return {state.ViewLeft, state.ViewTop, state.ViewRight, state.ViewBottom}; }
 
+bool OutsideView(int x, int y) { return !Viewport().Contains(x, y); }
+
 Rect Drawable() { return state.ClipOn ? Viewport() : Rect{0, 0, kScreenRight, kScreenBottom}; }
 
 namespace {

@@ -35,6 +35,8 @@ struct Rect {
 };
 Rect Drawable();
 Rect Viewport();
+// Absolute coordinates outside the viewport, whether clipping is on or off.
+bool OutsideView(int x, int y);
 
 // Viewport-relative to absolute, with the machine's 16-bit wrap.
 inline int AbsoluteX(int x) { return static_cast<int16_t>(x + state.ViewLeft); }

@@ -16,29 +16,37 @@ constexpr size_t kMaxText = 255;
 uint16_t U16(unsigned v) { return static_cast<uint16_t>(v); }
 int16_t S16(int v) { return static_cast<int16_t>(v); }
 
-// The glyph of a character in the stroked font, -1 where it has none: such a
-// character draws nothing and takes no room.
-int GlyphIndex(unsigned char ch) {
-  const int i = ch - state.FirstChar;
-  return i >= 0 && i < state.CharCount ? i : -1;
+// The current stroked font as the reader sees it, its first character taken
+// from the font table, not from the image.
+fonts::chr::Font Stroked() {
+  fonts::chr::Font f;
+  f.Image = state.FontImage;
+  f.CharCount = state.CharCount;
+  f.FirstChar = state.FirstChar;
+  f.TopHeight = state.TopHeight;
+  f.Descent = state.Descent;
+  f.Widths = static_cast<size_t>(state.WidthTable - state.FontImage);
+  f.Strokes = static_cast<size_t>(state.StrokeData - state.FontImage);
+  return f;
 }
 
-// Font units of a character's advance.
+// Font units of a character's advance. A character the stroked font has no
+// glyph for draws nothing and takes no room.
 unsigned Advance(unsigned char ch) {
   if (state.FontNumber == kDefaultFont) return 8;
-  const int i = GlyphIndex(ch);
-  return i < 0 ? 0 : state.WidthTable[i];
+  const fonts::chr::Font f = Stroked();
+  const int glyph = fonts::chr::GlyphIndex(f, ch);
+  return glyph < 0 ? 0 : fonts::chr::Width(f, glyph);
 }
 
 uint16_t ScaledWidth(unsigned units) { return U16(U16(U16(units * state.CharSize) * state.MulX) / state.DivX); }
 
 void StrokeGlyph(unsigned char ch) {
-  const int i = GlyphIndex(ch);
-  if (i < 0) return;
-  const uint8_t* at = state.StrokeData + (state.OffsetTable[2 * i] | state.OffsetTable[2 * i + 1] << 8);
+  const fonts::chr::Font f = Stroked();
+  const int glyph = fonts::chr::GlyphIndex(f, ch);
+  if (glyph < 0) return;
   const int size = state.CharSize;
-  for (;; at += 2) {
-    const fonts::chr::Stroke s = fonts::chr::Decode(at[0], at[1]);
+  fonts::chr::ForEachStroke(f, glyph, [&](const fonts::chr::Stroke& s) {
     const int across = s.X * size * state.MulX / state.DivX, up = s.Y * size * state.MulY / state.DivY;
     int x = state.TextPenX + across, y = state.TextPenY - up;
     if (state.TextDirection != kHorizontal) {
@@ -47,8 +55,7 @@ void StrokeGlyph(unsigned char ch) {
     }
     if (s.Draw) DrawLineTo(S16(x), S16(y));
     else MovePen(S16(x), S16(y));
-    if (s.End) return;
-  }
+  });
 }
 
 // The pen is at the top of the glyph's bottom row; zero bits are painted in

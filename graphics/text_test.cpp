@@ -74,6 +74,27 @@ TEST(TextMeasures, TriplexFromMemory) {
   });
 }
 
+// Each of the four fonts measured by its own width table: the font table's
+// first character must meet the image's (Sans starts at code 1).
+TEST(TextMeasures, EveryStrokedFontByItsOwnTables) {
+  const std::span<const uint8_t> images[] = {
+      Triplex(), {fonts::kSmallChr, fonts::kSmallChrSize},
+      {fonts::kSansChr, fonts::kSansChrSize}, {fonts::kGothicChr, fonts::kGothicChrSize}};
+  OnMachine([&] {
+    for (int n = 1; n <= 4; ++n) {
+      const std::span<const uint8_t> image = images[n - 1];
+      const std::optional<chr::Font> f = chr::Read(image);
+      ASSERT_TRUE(f);
+      ASSERT_EQ(graphics::AttachFont(image.data(), image.size()), n);
+      graphics::SelectFont(static_cast<uint16_t>(n), 0, 4);
+      int units = 0;
+      for (char c : std::string("Hello, Z-100")) units += chr::Width(*f, chr::GlyphIndex(*f, c));
+      EXPECT_EQ(graphics::TextPixelWidth("Hello, Z-100"), units) << n;
+      EXPECT_EQ(graphics::TextPixelHeight(""), f->TopHeight + f->Descent + 1) << n;
+    }
+  });
+}
+
 TEST(DrawText, EmptyTextLeavesThePen) {
   OnMachine([] {
     graphics::MovePen(33, 44);
@@ -97,7 +118,7 @@ TEST(DrawText, BitmapGlyphsArePaintedWholeAtThePen) {
     for (int y = 8; y <= 17; ++y) {
       for (int x = 15; x <= 24; ++x) {
         const bool inside = x >= 16 && x < 24 && y >= 9 && y < 17;
-        const int want = !inside ? 4 : (fonts::kCp437_8x8['A'][y - 9] & (0x80 >> (x - 16))) ? 6 : 1;
+        const int want = !inside ? 4 : (fonts::kCp437_8x8[0x41][y - 9] & (0x80 >> (x - 16))) ? 6 : 1;
         EXPECT_EQ(Pixel(x, y), want) << x << "," << y;
       }
     }
@@ -156,7 +177,7 @@ TEST(DrawText, VerticalTextRunsUpwardAndEndsAtTheStart) {
     for (int g = 0; g < 2; ++g)
       for (int r = 0; r < 8; ++r)
         for (int k = 0; k < 8; ++k)
-          if (fonts::kCp437_8x8['A'][r] & (0x80 >> k)) want.insert({50 - (7 - r), 100 - 8 * g - k});
+          if (fonts::kCp437_8x8[0x41][r] & (0x80 >> k)) want.insert({50 - (7 - r), 100 - 8 * g - k});
     EXPECT_EQ(Lit(), want);
   });
 }
@@ -357,6 +378,12 @@ TEST(FontFiles, FailuresKeepThePreviousFont) {
   host::Options o = WithFonts("failures", {"LITT.CHR"});
   std::ofstream(std::filesystem::path(o.dataDir) / "GOTH.CHR", std::ios::binary)
       .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+  // A whole font with 64 KiB of padding: its size does not fit a heap block,
+  // and the low 16 bits of it would cut the image short.
+  std::vector<uint8_t> padded(fonts::kSansChr, fonts::kSansChr + fonts::kSansChrSize);
+  padded.resize(0x10000 + 16);
+  std::ofstream(std::filesystem::path(o.dataDir) / "SANS.CHR", std::ios::binary)
+      .write(reinterpret_cast<const char*>(padded.data()), static_cast<std::streamsize>(padded.size()));
   OnMachine([] {
     graphics::SelectFont(0, 0, 2);
     auto expectBitmap = [](int16_t code) {
@@ -370,6 +397,8 @@ TEST(FontFiles, FailuresKeepThePreviousFont) {
     EXPECT_EQ(state.TextDirection, 1);  // direction and size are taken first
     EXPECT_EQ(state.CharSize, 3);
     graphics::SelectFont(4, 0, 4);  // half a font
+    expectBitmap(-13);
+    graphics::SelectFont(3, 0, 4);
     expectBitmap(-13);
 
     // No heap block: the allocation-failure hook answers nil.
