@@ -14,6 +14,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -28,6 +29,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kEmptyPollMicros = 10000;  // what a poll that finds nothing costs
+// A program that has only polled for a while (no clock, no drawing, no
+// sound) waits for a key: its polls then sleep this long, as input wakes
+// them at once anyway.
+constexpr int kQuietPolls = 50;
+constexpr int64_t kQuietPollMicros = 250000;
 constexpr int64_t kPresentMicros = 16667;    // at most about 60 presents a second
 constexpr int64_t kPaceStepMicros = 2000;    // shorter sleeps cost more than they give
 
@@ -58,6 +64,7 @@ struct State {
   std::vector<script::Item> dumps;    // due at the next wait
   std::vector<InputEvent> heldAhead;  // `ahead` keys before the machine has a sink
   bool lastPollEmpty = false;
+  int quietPolls = 0;  // empty polls since the program last did anything else
   bool ranOutReported = false;
   // the machine
   InputSink sink = nullptr;
@@ -72,6 +79,12 @@ struct State {
   int64_t endMicros = 0;
   // sound
   int toneHz = 0;
+  // the end
+  bool lastBreak = false;  // the last key the machine got was its break
+  int exitCode = 0;
+  // --record: the live input as a script
+  std::FILE* record = nullptr;
+  int64_t recordMark = -1;  // when the last live event went to the machine
 };
 
 State state;
@@ -91,6 +104,7 @@ std::string LineRef(int line) { return state.session.script.name + ":" + std::to
 // waits until the host's step is done, and events after it are not delivered.
 void ToSink(const InputEvent& ev) {
   if (!state.sink || state.sinkHalt) return;
+  if (ev.type != InputEvent::Type::Move && ev.type != InputEvent::Type::Release) state.lastBreak = IsBreak(ev);
   try {
     state.sink(ev);
   } catch (...) {
@@ -179,6 +193,46 @@ bool QuitAsked() {
   return shared.quit;
 }
 
+void RecordLine(const std::string& line) {
+  if (!state.record) return;
+  std::fputs((line + "\n").c_str(), state.record);
+  std::fflush(state.record);  // a run that is killed keeps what it was given
+}
+
+// One live event as script lines. The first of a batch comes at its wait;
+// the keys that came with it were in the keyboard at once, as `ahead` keys.
+// The pointer's moves and the buttons' releases belong to the clicks.
+void Record(const InputEvent& ev, bool first) {
+  if (!state.record || ev.type == InputEvent::Type::Move || ev.type == InputEvent::Type::Release) return;
+  std::string line;
+  switch (ev.type) {
+    case InputEvent::Type::Key: {
+      std::string name = script::KeyName(ev.key);
+      if (name.empty()) return;  // a key the machine has no name for never mattered
+      line = (first ? "key " : "ahead ") + name;
+      break;
+    }
+    case InputEvent::Type::Code: {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%X", ev.code);
+      line = std::string("code ") + hex;
+      break;
+    }
+    default:
+      line = std::string("click ") + (ev.button == Button::Left ? "left " : "right ") + std::to_string(ev.x) +
+             " " + std::to_string(ev.y);
+      break;
+  }
+  if (first || ev.type != InputEvent::Type::Key) {
+    // From the last live event, or from when the script's last line was due.
+    const int64_t from = state.recordMark >= 0 ? state.recordMark : Due();
+    const int64_t ms = (Now() - from) / 1000;
+    if (ms > 0) RecordLine("wait " + std::to_string(ms));
+    state.recordMark = Now();
+  }
+  RecordLine(line);
+}
+
 // Live input goes to the machine once the script is played.
 bool DeliverLive() {
   std::deque<InputEvent> events;
@@ -189,15 +243,31 @@ bool DeliverLive() {
   if (events.empty()) return false;
   WriteDumps();
   state.lastPollEmpty = false;
-  for (const auto& ev : events) ToSink(ev);
+  bool first = true;
+  for (const auto& ev : events) {
+    Record(ev, first);
+    if (ev.type != InputEvent::Type::Move && ev.type != InputEvent::Type::Release) first = false;
+    ToSink(ev);
+  }
   return true;
 }
+
+// The page's thread is never blocked: its front end yields it instead.
+bool Yields() { return state.session.frontEnd && state.session.frontEnd->SharesThread(); }
 
 // Real time: blocks until `deadline` (micros, -1 none), a quit, or live
 // input when `live` is set.
 void Block(int64_t deadline, bool live) {
   std::unique_lock<std::mutex> lock(shared.mutex);
   auto ready = [&] { return shared.quit || (live && !shared.live.empty()); };
+  if (Yields()) {
+    while (!ready() && (deadline < 0 || RealNow() < deadline)) {
+      lock.unlock();  // the page's handlers post while the program is away
+      state.session.frontEnd->Yield(deadline, live);
+      lock.lock();
+    }
+    return;
+  }
   if (deadline < 0) {
     shared.wake.wait(lock, ready);
   } else {
@@ -230,7 +300,11 @@ void SleepReal(int64_t t) {
   for (int64_t now = RealNow(); now < t; now = RealNow()) {
     MaybePresent();
     int64_t wake = state.dirty ? std::min(t, state.lastPresent + kPresentMicros) : t;
-    std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(wake - now, 1)));
+    if (Yields()) {
+      state.session.frontEnd->Yield(wake, false);
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(wake - now, 1)));
+    }
   }
 }
 
@@ -283,14 +357,40 @@ bool Start(Session session, std::string& error) {
     shared.latest = Screen{};
   }
   state.session = std::move(session);
-  const Session& s = state.session;
-  state.realTime = s.frontEnd && s.frontEnd->RealTime();
-  state.start = StartOf(s.options, state.realTime);
+  Options& o = state.session.options;
+  state.realTime = state.session.frontEnd && state.session.frontEnd->RealTime();
+  state.start = StartOf(o, state.realTime);
+  if (!o.record.empty()) {
+    // A recorded run starts from what its replay can name: a seed, and the
+    // date and time to the second.
+    if (!o.seed) o.seed = std::random_device{}();
+    if (!o.date) o.date = state.start;
+    if (!o.time) o.time = state.start;
+    state.start = StartOf(o, state.realTime);
+  }
   state.startReal = Clock::now();
+  const Session& s = state.session;
   files::Reset(files::ResolveDataDir(s.options.dataDir, s.exePath, s.name));
   if (!trace::Open(s.options.trace, s.keepTrace)) {
     error = "cannot write the trace " + s.options.trace + " (" + std::strerror(errno) + ")";
     return false;
+  }
+  if (!o.record.empty()) {
+    state.record = std::fopen(o.record.c_str(), "w");
+    if (!state.record) {
+      error = "cannot write the recording " + o.record + " (" + std::strerror(errno) + ")";
+      trace::Close();
+      return false;
+    }
+    char when[64];
+    std::snprintf(when, sizeof when, "--date=%04d-%02d-%02d --time=%02d:%02d:%02d", o.date->year, o.date->month,
+                  o.date->day, o.time->hour, o.time->minute, o.time->second);
+    RecordLine("# " + s.name + " --script=" + o.record + " --seed=" + std::to_string(*o.seed) + " " + when);
+    if (!s.script.source.empty()) {
+      RecordLine("# the script " + s.script.name + ", then the live input");
+      std::fputs(s.script.source.c_str(), state.record);
+      std::fflush(state.record);
+    }
   }
   Advance();
   return true;
@@ -298,6 +398,7 @@ bool Start(Session session, std::string& error) {
 
 int RunProgram(int (*boot)()) {
   int code = boot();
+  state.exitCode = code;
   state.endMicros = Now();
   WriteDumps();
   Snapshot(state.final);
@@ -309,7 +410,13 @@ int RunProgram(int (*boot)()) {
   return code;
 }
 
+void CloseRecord() {
+  if (state.record) std::fclose(state.record);
+  state.record = nullptr;
+}
+
 void Finish(int code) {
+  CloseRecord();
   WriteFinal();
   trace::Event(state.endMicros / 1000, "exit " + std::to_string(code));
   trace::Close();
@@ -327,6 +434,7 @@ void Queue(const std::vector<script::Group>& groups) {
 
 void Fatal(const std::string& line, int code) {
   ErrorLine(line);
+  CloseRecord();
   // The run stops here, yet it ends like any other: its dumps are still due.
   WriteDumps();
   Snapshot(state.final);
@@ -335,6 +443,44 @@ void Fatal(const std::string& line, int code) {
   trace::Close();
   if (state.session.frontEnd) state.session.frontEnd->Abort();
   std::exit(code);
+}
+
+bool IsBreak(const InputEvent& ev) {
+  // Ctrl-C's character on either machine (the PC's word 2E03, the Z-100's 03).
+  if (ev.type == InputEvent::Type::Code) return (ev.code & 0xFF) == 3;
+  if (ev.type != InputEvent::Type::Key) return false;
+  return ev.key.key == Key::Break || (ev.key.key == Key::Char && ev.key.ch == 'c' && (ev.key.mods & kCtrl));
+}
+
+bool ShowsSomething(const Screen& screen) {
+  const size_t n = static_cast<size_t>(std::max(screen.width, 0)) * static_cast<size_t>(std::max(screen.height, 0));
+  if (n > 0 && screen.pixels.size() >= n) {
+    // The pixels are what the user sees, text and graphics alike.
+    return std::any_of(screen.pixels.begin(), screen.pixels.begin() + static_cast<std::ptrdiff_t>(n),
+                       [&](uint8_t p) { return p != screen.pixels[0]; });
+  }
+  const Cell& first = screen.cells[0];
+  return std::any_of(screen.cells.begin(), screen.cells.end(), [&](const Cell& c) {
+    const bool empty = c.ch == 0x00 || c.ch == 0x20 || c.ch == 0xFF || c.fg == c.bg;
+    return c.graphics || !empty || c.bg != first.bg;
+  });
+}
+
+Ending DecideEnding(double hold, bool byItself, const Screen& last, int code) {
+  Ending e;
+  e.seconds = hold;
+  e.hold = hold != 0 && byItself && ShowsSomething(last);
+  e.cue = "ended, exit code " + std::to_string(code) + ": press a key or close";
+  return e;
+}
+
+Ending EndingOfRun() {
+  bool quit;
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    quit = shared.quit;
+  }
+  return DecideEnding(state.session.options.hold, !quit && !state.lastBreak, state.final, state.exitCode);
 }
 
 void PostEvent(const InputEvent& ev) {
@@ -431,7 +577,8 @@ Input PollForInput() {
     return Input::None;
   }
   core::MaybePresent();
-  int64_t boundary = (core::RealNow() / core::kEmptyPollMicros + 1) * core::kEmptyPollMicros;
+  int64_t step = !scriptLeft && ++state.quietPolls > core::kQuietPolls ? core::kQuietPollMicros : core::kEmptyPollMicros;
+  int64_t boundary = (core::RealNow() / step + 1) * step;
   core::Block(boundary, !scriptLeft);
   if (core::QuitAsked()) return Input::Quit;
   return !scriptLeft && core::DeliverLive() ? Input::Event : Input::None;
@@ -458,7 +605,10 @@ void SetScreenSource(ScreenSource source) {
   state.dirty = true;
 }
 
-void ScreenChanged() { state.dirty = true; }
+void ScreenChanged() {
+  state.dirty = true;
+  state.quietPolls = 0;
+}
 
 void Snapshot(Screen& out) {
   out = Screen{};
@@ -471,11 +621,13 @@ DateTime StartDateTime() { return state.start; }
 
 int64_t NowMicros() {
   if (!state.realTime) return state.virtualNow;
+  state.quietPolls = 0;
   core::MaybePresent();
   return core::RealNow();
 }
 
 void SleepUntil(int64_t t) {
+  state.quietPolls = 0;
   if (state.realTime) {
     core::SleepReal(t);
   } else {
@@ -485,6 +637,7 @@ void SleepUntil(int64_t t) {
 
 void Pace(int64_t micros) {
   if (!state.realTime) return;
+  state.quietPolls = 0;
   state.paceDebt += micros;
   if (state.paceDebt < core::kPaceStepMicros) {
     core::MaybePresent();
@@ -499,6 +652,7 @@ void Pace(int64_t micros) {
 // ---------------------------------------------------------------- sound
 
 void Tone(int hz) {
+  state.quietPolls = 0;
   if (hz == state.toneHz) return;
   state.toneHz = hz;
   if (state.session.frontEnd) state.session.frontEnd->ToneOn(hz);

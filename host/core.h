@@ -33,6 +33,23 @@ const Screen& FinalScreen();
 // Tests: input groups after everything the script holds.
 void Queue(const std::vector<script::Group>& groups);
 
+// How a window or terminal run ends: whether the last screen stays up, and
+// the words that say the program has ended.
+struct Ending {
+  bool hold = false;    // keep the last screen until a key, a click or `seconds`
+  double seconds = -1;  // --hold=S; < 0 until a key or click
+  std::string cue;      // "ended, exit code 0: press a key or close"
+};
+// The rule itself: a screen is held only when it shows something and the
+// program ended by itself (not by a break, a closed window or lost input).
+Ending DecideEnding(double hold, bool byItself, const Screen& last, int code);
+// False for a screen that shows nothing: one colour everywhere, no text.
+bool ShowsSomething(const Screen& screen);
+// User's thread, once ProgramFinished(): the ending of this run.
+Ending EndingOfRun();
+// A key or code that is the machine's break (Ctrl-C, Ctrl-Break).
+bool IsBreak(const InputEvent& ev);
+
 // Ends the run at once (a rigged draw out of range): the trace's last lines,
 // the front end's cleanup, then the process ends.
 [[noreturn]] void Fatal(const std::string& line, int code);

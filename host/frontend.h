@@ -35,14 +35,27 @@ class FrontEnd {
 
   // Real time (window, terminal) or virtual time (headless).
   virtual bool RealTime() const = 0;
+
+  // A front end whose program runs on the page's own thread (the browser's)
+  // must never have that thread blocked: the core's waits call Yield, which
+  // gives the thread back until NowMicros() reaches `deadline` (-1: none) or,
+  // when `forInput`, until live input or a quit is posted. It may return
+  // sooner; the core then looks again.
+  virtual bool SharesThread() const { return false; }
+  virtual void Yield(int64_t deadline, bool forInput) { (void)deadline, (void)forInput; }
 };
 
 // Front ends, made by their own modules. `MakeWindow` returns null when the
-// program was built without SDL2 or no display can be opened.
+// program was built without SDL2 or no window can be opened; SDL and the
+// sound system say nothing on standard error either way.
 std::unique_ptr<FrontEnd> MakeHeadless(const Options& options);
 std::unique_ptr<FrontEnd> MakeWindow(const Options& options, const ProgramInfo& info);
 std::unique_ptr<FrontEnd> MakeTerminal(const Options& options, const ProgramInfo& info);
-bool WindowAvailable();  // built with SDL2 and a display is there
+std::unique_ptr<FrontEnd> MakeWeb(const Options& options, const ProgramInfo& info);  // the page's canvas
+bool WindowAvailable();  // built with SDL2 and a display is named
+// Why the last MakeWindow returned null, as a phrase for the user's line
+// ("cannot reach the display :99").
+std::string WindowProblem();
 
 namespace core {
 

@@ -17,40 +17,56 @@ std::string ExePath(const char* argv0) {
   return std::string(buf, static_cast<size_t>(n));
 }
 
+// The terminal front end draws on standard output and reads standard input:
+// both must be the user's terminal.
+bool HaveTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+constexpr const char* kNeedsTerminal =
+    "the terminal front end needs a terminal on standard input and output; without one, run it with "
+    "--headless --script=FILE";
+
+std::unique_ptr<FrontEnd> Terminal(const Options& o, const ProgramInfo& info, std::string& why) {
+#ifdef VOLTRIX_HAVE_TERMINAL
+  if (!HaveTerminal()) {
+    why = kNeedsTerminal;
+    return nullptr;
+  }
+  if (auto fe = MakeTerminal(o, info)) return fe;
+  why = "the terminal cannot be used";
+#else
+  (void)o, (void)info;
+  why = "the terminal is not available in this build";
+#endif
+  return nullptr;
+}
+
 std::unique_ptr<FrontEnd> Choose(const Options& o, const ProgramInfo& info, std::string& why) {
-  (void)info;
+#ifdef VOLTRIX_HAVE_WEB
+  // A page shows the program one way only: on its canvas.
+  (void)why;
+  return MakeWeb(o, info);
+#endif
   switch (o.display) {
     case Display::Headless: return MakeHeadless(o);
     case Display::Window:
 #ifdef VOLTRIX_HAVE_WINDOW
       if (auto fe = MakeWindow(o, info)) return fe;
-      why = "no window can be opened here (no display, or built without SDL2)";
+      why = "no window: " + WindowProblem();
 #else
       why = "the window is not available in this build";
 #endif
       return nullptr;
-    case Display::Terminal:
-#ifdef VOLTRIX_HAVE_TERMINAL
-      if (auto fe = MakeTerminal(o, info)) return fe;
-      why = "the terminal cannot be used";
-#else
-      why = "the terminal is not available in this build";
-#endif
-      return nullptr;
+    case Display::Terminal: return Terminal(o, info, why);
     case Display::Auto: break;
   }
 #ifdef VOLTRIX_HAVE_WINDOW
   if (WindowAvailable()) {
     if (auto fe = MakeWindow(o, info)) return fe;
+    // Asked for by the environment, yet it failed: say so once, then go on.
+    if (HaveTerminal()) ErrorLine(std::string(info.name) + ": no window (" + WindowProblem() + "); using the terminal");
   }
 #endif
-#ifdef VOLTRIX_HAVE_TERMINAL
-  if (auto fe = MakeTerminal(o, info)) return fe;
-  why = "the terminal cannot be used";
-  return nullptr;
-#else
-  return MakeHeadless(o);
-#endif
+  return Terminal(o, info, why);
 }
 
 }  // namespace
@@ -77,7 +93,7 @@ int Main(int argc, const char* const* argv, const ProgramInfo& info) {
   std::unique_ptr<FrontEnd> fe = Choose(o, info, error);
   if (!fe) {
     ErrorLine(std::string(info.name) + ": " + error);
-    return 1;
+    return 2;
   }
   session.name = info.name;
   session.dosName = info.dosName;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/core.h"
 #include "host/options.h"
 
 namespace host {
@@ -72,6 +73,13 @@ TEST_F(MainTest, HelpAndVersionGoToStandardOutput) {
   }
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(boots, 0);
+  ProgramInfo versioned = kInfo;
+  versioned.version = "V1.20";
+  const char* argv[] = {"prog", "--version"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(host::Main(2, argv, versioned), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(testing::internal::RE::FullMatch(out, "prog [0-9.]+ \\(the program's own version: V1\\.20\\)\n")) << out;
 }
 
 TEST_F(MainTest, RefusedCommandLinesAndScriptsStartNothing) {
@@ -111,6 +119,93 @@ TEST_F(MainTest, HeadlessRunWritesTheDumpsAndTheTrace) {
   r = Main({"--headless"});
   EXPECT_EQ(r.code, 255);
   EXPECT_EQ(r.err, "no input script: the script ran out: the program is ended\n");
+}
+
+TEST_F(MainTest, ARecordingStartsWithTheOptionsAndTheScriptThatReplayIt) {
+  std::string script = Write("given.txt", "# setup\nkey a\nwait 10\nend\nkey b\n");
+  std::string record = (dir / "rec.txt").string();
+  std::string s1 = "--script=" + script, s2 = "--record=" + record;
+  Outcome r = Main({"--headless", s1.c_str(), s2.c_str(), "--seed=77", "--time=08:09:10"});
+  EXPECT_EQ(r.code, 255);
+  EXPECT_EQ(Contents(record), "# prog --script=" + record + " --seed=77 --date=1988-04-05 --time=08:09:10\n" +
+                                  "# the script " + script + ", then the live input\n# setup\nkey a\nwait 10\n");
+  std::string bad = "--record=" + (dir / "no/such/rec.txt").string();
+  r = Main({"--headless", bad.c_str()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.rfind("prog: cannot write the recording", 0), 0u) << r.err;
+  EXPECT_EQ(boots, 1);
+}
+
+TEST_F(MainTest, WithoutATerminalTheTerminalFrontEndRefusesInOneLine) {
+  Outcome r = Main({"--terminal"});  // standard output is captured: no terminal
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "prog: the terminal front end needs a terminal on standard input and output; without one, "
+                   "run it with --headless --script=FILE\n");
+  EXPECT_EQ(boots, 0);
+}
+
+// Whether a window or terminal keeps the last screen up once the program
+// has ended, and what it says then.
+TEST(Ending, HeldOnlyAfterAnEndOfItsOwnOnAScreenThatShowsSomething) {
+  Screen text;  // a frame with a little text in it
+  text.width = 640, text.height = 200;
+  text.pixels.assign(640 * 200, 1);
+  text.pixels[5000] = 14;
+  Screen blue = text;  // cleared to one colour
+  blue.pixels.assign(640 * 200, 1);
+  Screen cellsOnly;  // no frame: the cells decide
+  Screen cellsText = cellsOnly;
+  cellsText.cells[100].ch = 'A';
+  Screen cellsBar = cellsOnly;
+  cellsBar.cells[100].bg = 4;
+  Screen cellsHidden = cellsOnly;
+  cellsHidden.cells[100] = {'A', 0, 0, false, false};  // a letter in its own background
+  struct Case {
+    const char* what;
+    double hold;
+    bool byItself;
+    const Screen* screen;
+    bool held;
+  } cases[] = {
+      {"until a key", -1, true, &text, true},
+      {"for seconds", 2.5, true, &text, true},
+      {"--hold=0", 0, true, &text, false},
+      {"a break or a closed window", -1, false, &text, false},
+      {"a cleared screen", -1, true, &blue, false},
+      {"no frame, empty cells", -1, true, &cellsOnly, false},
+      {"no frame, a letter", -1, true, &cellsText, true},
+      {"no frame, a coloured bar", -1, true, &cellsBar, true},
+      {"no frame, a hidden letter", -1, true, &cellsHidden, false},
+  };
+  for (const Case& c : cases) {
+    const core::Ending e = core::DecideEnding(c.hold, c.byItself, *c.screen, 3);
+    EXPECT_EQ(e.hold, c.held) << c.what;
+    EXPECT_EQ(e.seconds, c.hold) << c.what;
+    EXPECT_EQ(e.cue, "ended, exit code 3: press a key or close") << c.what;
+  }
+}
+
+TEST(Ending, TheMachinesBreakKeys) {
+  auto key = [](Key k, char ch, uint8_t mods) {
+    InputEvent ev;
+    ev.key = {k, ch, mods};
+    return ev;
+  };
+  auto code = [](uint16_t c) {
+    InputEvent ev;
+    ev.type = InputEvent::Type::Code;
+    ev.code = c;
+    return ev;
+  };
+  EXPECT_TRUE(core::IsBreak(key(Key::Char, 'c', kCtrl)));
+  EXPECT_TRUE(core::IsBreak(key(Key::Char, 'c', kCtrl | kShift)));
+  EXPECT_TRUE(core::IsBreak(key(Key::Break, 0, kCtrl)));
+  EXPECT_TRUE(core::IsBreak(code(0x2E03)));  // the PC's Ctrl-C
+  EXPECT_TRUE(core::IsBreak(code(0x03)));    // the Z-100's Ctrl-C
+  EXPECT_FALSE(core::IsBreak(key(Key::Char, 'c', 0)));
+  EXPECT_FALSE(core::IsBreak(key(Key::Char, 'q', kCtrl)));
+  EXPECT_FALSE(core::IsBreak(code(0x1C0D)));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr OptionEntry kOptions[] = {
     {"screen", true, "=FILE", "a text dump of the last screen"},
     {"png", true, "=FILE", "a PNG picture of the last screen"},
     {"trace", true, "=FILE", "a trace of sounds and the end"},
-    {"hold", true, "[=S]", "keep the last screen S seconds (default: until a key)"},
+    {"hold", true, "[=S]", "keep the last screen S seconds after an end of its own (default: until a key)"},
     {"scale", true, "=N", "window of N times the machine's pixels across, at 4:3 (fits the desktop)"},
     {"scaling", true, "=MODE", "sharp (whole numbers, then smooth to fit), integer or nearest"},
     {"fullscreen", false, "", "start in full screen"},

@@ -276,6 +276,32 @@ bool ParseKeyName(const std::string& name, KeyPress& out) {
   return false;
 }
 
+std::string KeyName(const KeyPress& key) {
+  std::string base;
+  uint8_t mods = key.mods;
+  if (key.key == Key::Char) {
+    KeyPress typed;
+    if (!KeyForChar(key.ch, typed) || typed.key != Key::Char) return "";
+    mods |= typed.mods;
+    base = std::string(1, typed.ch);
+    // A capital stands for the letter with Shift.
+    if (typed.ch >= 'a' && typed.ch <= 'z' && (mods & kShift)) {
+      base[0] = static_cast<char>(typed.ch - 'a' + 'A');
+      mods &= static_cast<uint8_t>(~kShift);
+    }
+  } else {
+    for (const auto& k : kNamedKeys) {
+      if (k.key == key.key) base = k.name;
+    }
+    if (base.empty()) return "";
+  }
+  std::string name;
+  for (const auto& p : kPrefixes) {
+    if (mods & p.mod) name += p.text;
+  }
+  return name + base;
+}
+
 bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error,
            uint16_t maxCode) {
   out = Script{};
@@ -285,8 +311,9 @@ bool Parse(const std::string& text, const std::string& name, Script& out, std::s
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
     if (t == "end") break;
+    out.source += line + "\n";
+    if (t.empty() || t[0] == '#') continue;
     Item item;
     item.line = number;
     std::string why;

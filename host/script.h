@@ -27,6 +27,7 @@ struct Item {
 struct Script {
   std::string name;  // the file, for messages
   std::vector<Item> items;
+  std::string source;  // the lines read, up to `end`: a recording starts with them
 };
 
 // Parses a script text. On error returns false with "NAME:LINE: reason".
@@ -40,5 +41,7 @@ bool Load(const std::string& path, Script& out, std::string& error, uint16_t max
 bool ParseKeyName(const std::string& name, KeyPress& out);
 // The key that types one character of a `type` line.
 bool KeyForChar(char c, KeyPress& out);
+// The name ParseKeyName reads back as `key`; "" for a key without one.
+std::string KeyName(const KeyPress& key);
 
 }  // namespace host::script

@@ -86,7 +86,17 @@ TEST(KeyNames, PrefixesCapitalsAndNamedKeys) {
     EXPECT_EQ(k.key, c.key) << c.name;
     EXPECT_EQ(k.ch, c.ch) << c.name;
     EXPECT_EQ(k.mods, c.mods) << c.name;
+    // A recording names the key so that it reads back as the same key.
+    KeyPress back;
+    ASSERT_TRUE(ParseKeyName(KeyName(k), back)) << c.name << " as " << KeyName(k);
+    EXPECT_EQ(back.key, k.key) << c.name;
+    EXPECT_EQ(back.ch, k.ch) << c.name;
+    EXPECT_EQ(back.mods, k.mods) << c.name;
   }
+  EXPECT_EQ(KeyName({Key::Char, 'c', kCtrl | kShift}), "Ctrl-C");
+  EXPECT_EQ(KeyName({Key::Char, '?', kShift}), "Shift-?");
+  EXPECT_EQ(KeyName({Key::Char, '\x01', 0}), "");  // no key of a script types it
+  EXPECT_EQ(KeyName({Key::None, 0, 0}), "");
   for (const char* bad : {"Shift-", "Ctrl-", "enter", "F13", "ab", "Ctrl-Foo", "KP10"}) {
     KeyPress k;
     EXPECT_FALSE(ParseKeyName(bad, k)) << bad;

@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "host/dump.h"
@@ -54,22 +59,35 @@ uint32_t Nearest256(uint32_t rgb) {
   return Distance(rgb, greyRgb) < Distance(rgb, cubeRgb) ? 232 + static_cast<uint32_t>(step) : cube;
 }
 
-uint32_t NearestAnsi(uint32_t rgb) {
+// The nearest of the first `count` terminal colours.
+uint32_t NearestAnsi(uint32_t rgb, uint32_t count) {
   uint32_t best = 0;
-  for (uint32_t i = 1; i < 16; ++i) {
+  for (uint32_t i = 1; i < count; ++i) {
     if (Distance(rgb, kAnsiColours[i]) < Distance(rgb, kAnsiColours[best])) best = i;
   }
   return best;
 }
 
-uint32_t TerminalColour(Colours mode, uint32_t rgb) {
+uint32_t TerminalColour(Colours mode, uint32_t rgb, bool background) {
   switch (mode) {
     case Colours::TrueColour: return rgb & 0xffffff;
     case Colours::Indexed256: return Nearest256(rgb);
     case Colours::Ansi16: break;
+    case Colours::Ansi8: return NearestAnsi(rgb, background ? 8 : 16);
   }
-  return NearestAnsi(rgb);
+  return NearestAnsi(rgb, 16);
 }
+
+// The codes of the machine's 16 colours, as foreground and as background.
+struct Codes {
+  uint32_t fg[16], bg[16];
+  Codes(Colours mode, const std::array<uint32_t, 16>& palette) {
+    for (int i = 0; i < 16; ++i) {
+      fg[i] = TerminalColour(mode, palette[i], false);
+      bg[i] = TerminalColour(mode, palette[i], true);
+    }
+  }
+};
 
 char32_t BlockChar(Blocks blocks, unsigned mask) {
   switch (blocks) {
@@ -84,7 +102,7 @@ char32_t BlockChar(Blocks blocks, unsigned mask) {
 }
 
 // A graphics cell from its block of pixels.
-Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_t (&codes)[16]) {
+Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const Codes& codes) {
   const int across = blocks == Blocks::Halves ? 1 : 2;
   const int down = blocks == Blocks::Sextants ? 3 : 2;
   const int parts = across * down;
@@ -139,7 +157,7 @@ Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_
   const unsigned full = (1u << parts) - 1;
   if (bestMask == full) bestBg = bestFg, bestMask = 0;
   Glyph g;
-  g.bg = codes[colours[bestBg]];
+  g.bg = codes.bg[colours[bestBg]];
   if (bestMask == 0) {
     // A fine pattern (a hatch, a dither) is lost to the blocks: show it as a
     // shade of its strongest other colour instead of a plain space.
@@ -150,14 +168,14 @@ Glyph BlockGlyph(const Screen& s, int col, int row, Blocks blocks, const uint32_
     }
     if (other >= 0 && cellCount[colours[other]] * 8 >= total) {
       const int share = cellCount[colours[other]];
-      g.fg = codes[colours[other]];
+      g.fg = codes.fg[colours[other]];
       g.ch = share * 8 < total * 3 ? U'░' : share * 8 <= total * 5 ? U'▒' : U'▓';
       return g;
     }
-    g.fg = g.bg;  // a plain space: its foreground is never seen
+    g.fg = codes.fg[colours[bestBg]];  // a plain space: its foreground is never seen
     return g;
   }
-  g.fg = codes[colours[bestFg]];
+  g.fg = codes.fg[colours[bestFg]];
   g.ch = BlockChar(blocks, bestMask);
   return g;
 }
@@ -167,7 +185,8 @@ bool PixelsUsable(const Screen& s) {
          s.pixels.size() >= static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
 }
 
-void AppendColour(std::string& out, Colours mode, uint32_t code, bool background) {
+// `previous`: the foreground the terminal has now, -1 unknown.
+void AppendColour(std::string& out, Colours mode, uint32_t code, bool background, int64_t previous) {
   switch (mode) {
     case Colours::TrueColour:
       out += background ? "48;2;" : "38;2;";
@@ -178,38 +197,47 @@ void AppendColour(std::string& out, Colours mode, uint32_t code, bool background
       out += background ? "48;5;" : "38;5;";
       out += std::to_string(code);
       return;
-    case Colours::Ansi16: break;
+    case Colours::Ansi16:
+    case Colours::Ansi8: break;
   }
-  out += std::to_string((code < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + code % 8);
+  if (background) {
+    out += std::to_string((code < 8 ? 40 : 100) + code % 8);
+    return;
+  }
+  // Where a bright colour is a bold one, it stays bold until told otherwise:
+  // a dark colour after it would come out bright (brown as yellow).
+  if (code < 8 && previous >= 8) out += "22;";
+  if (code >= 8 && mode == Colours::Ansi8) {
+    out += "1;" + std::to_string(30 + code % 8);
+    return;
+  }
+  out += std::to_string((code < 8 ? 30 : 90) + code % 8);
 }
 
 // Writes cells in order, moving and changing colours only where needed.
 struct Writer {
   std::string& out;
   Colours mode;
+  int originCol = 0, originRow = 0;
   int col = -1, row = -1;  // where the terminal's cursor is; -1 unknown
   bool known = false;      // the attributes below are the terminal's
   Glyph pen;
 
   void Put(int atCol, int atRow, const Glyph& g) {
     if (atRow != row || atCol != col) {
-      out += "\x1b[" + std::to_string(atRow + 1) + ';' + std::to_string(atCol + 1) + 'H';
+      out += "\x1b[" + std::to_string(originRow + atRow + 1) + ';' + std::to_string(originCol + atCol + 1) + 'H';
     }
     std::string sgr;
     auto add = [&](const std::string& part) { sgr += (sgr.empty() ? "" : ";") + part; };
-    if (!known) {
-      add(g.blink ? "0;5" : "0");
-    } else if (g.blink != pen.blink) {
-      add(g.blink ? "5" : "25");
-    }
+    if (!known) add("0");
     if (!known || g.fg != pen.fg) {
       std::string part;
-      AppendColour(part, mode, g.fg, false);
+      AppendColour(part, mode, g.fg, false, known ? int64_t{pen.fg} : -1);
       add(part);
     }
     if (!known || g.bg != pen.bg) {
       std::string part;
-      AppendColour(part, mode, g.bg, true);
+      AppendColour(part, mode, g.bg, true, -1);
       add(part);
     }
     if (!sgr.empty()) out += "\x1b[" + sgr + 'm';
@@ -224,23 +252,78 @@ struct Writer {
 
 }  // namespace
 
-Colours ChooseColours(const char* colorterm, const char* term) {
-  if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+int TerminfoEntryColours(std::string_view entry) {
+  auto word = [&](size_t at) -> int {
+    if (at + 2 > entry.size()) return -1;
+    return static_cast<int16_t>(static_cast<uint8_t>(entry[at]) | static_cast<uint8_t>(entry[at + 1]) << 8);
+  };
+  constexpr int kLegacy = 0432, kWide = 01036;  // 16-bit and 32-bit numbers
+  constexpr int kMaxColours = 13;               // the index of max_colors among the numbers
+  const int magic = word(0), names = word(2), bools = word(4), numbers = word(6);
+  if ((magic != kLegacy && magic != kWide) || names < 0 || bools < 0 || numbers <= kMaxColours) return -1;
+  size_t at = 12 + static_cast<size_t>(names) + static_cast<size_t>(bools);
+  at += at % 2;  // the numbers start on an even byte
+  const size_t size = magic == kWide ? 4 : 2;
+  at += size * kMaxColours;
+  if (at + size > entry.size()) return -1;
+  if (magic == kLegacy) return word(at) < 0 ? -1 : word(at);
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(entry[at + i])) << (8 * i);
+  return static_cast<int32_t>(v) < 0 ? -1 : static_cast<int>(v);
+}
+
+Colours ChooseColours(const char* colorterm, const char* term, int terminfoColours) {
+  const std::string_view ct = colorterm ? colorterm : "", t = term ? term : "";
+  if (ct == "truecolor" || ct == "24bit" || terminfoColours >= (1 << 24) || t.ends_with("-direct")) {
     return Colours::TrueColour;
   }
-  if (term && std::strstr(term, "256color")) return Colours::Indexed256;
+  if (t.find("256color") != std::string_view::npos || terminfoColours >= 256) return Colours::Indexed256;
+  if (t == "linux" || t.starts_with("linux-")) return Colours::Ansi8;
   return Colours::Ansi16;
 }
 
-Blocks ChooseBlocks(const char* name) {
+int TerminfoColours(const char* term) {
+  if (!term || !*term || std::strchr(term, '/') || std::strcmp(term, "..") == 0) return -1;
+  // The places the terminfo library looks, in its order.
+  std::vector<std::string> dirs;
+  auto add = [&](const char* dir) {
+    if (dir && *dir) dirs.emplace_back(dir);
+  };
+  add(std::getenv("TERMINFO"));
+  if (const char* home = std::getenv("HOME")) dirs.push_back(std::string(home) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS")) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+      const size_t colon = rest.find(':');
+      if (colon > 0) dirs.emplace_back(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+  }
+  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/usr/lib/terminfo"}) add(dir);
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  for (const std::string& dir : dirs) {
+    for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
+      std::ifstream in(dir + "/" + sub + "/" + term, std::ios::binary);
+      if (!in) continue;
+      std::string entry((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return TerminfoEntryColours(entry);
+    }
+  }
+  return -1;
+}
+
+Blocks ChooseBlocks(const char* name, const char* term) {
   if (name && std::strcmp(name, "halves") == 0) return Blocks::Halves;
   if (name && std::strcmp(name, "sextants") == 0) return Blocks::Sextants;
+  if (name && std::strcmp(name, "quadrants") == 0) return Blocks::Quadrants;
+  const std::string_view t = term ? term : "";
+  if (t == "linux" || t.starts_with("linux-")) return Blocks::Halves;
   return Blocks::Quadrants;
 }
 
 void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
-  uint32_t codes[16];
-  for (int i = 0; i < 16; ++i) codes[i] = TerminalColour(r.colours, screen.palette[i]);
+  const Codes codes(r.colours, screen.palette);
   const bool pixels = PixelsUsable(screen);
   int pointerCell = -1;
   if (screen.pointer.visible && screen.cellWidth > 0 && screen.cellHeight > 0) {
@@ -252,7 +335,8 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
                            cursor.row < kRows;
   const bool cursorMoved = cursorShown != r.cursorShown ||
                            (cursorShown && (cursor.col != r.cursorCol || cursor.row != r.cursorRow));
-  Writer w{out, r.colours};
+  Writer w{out, r.colours, r.originCol, r.originRow};
+  r.blinking = false;
   bool begun = false;
   auto begin = [&] {
     if (begun) return;
@@ -264,11 +348,17 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
     const Cell& cell = screen.cells[i];
     Glyph g;
     if (!cell.graphics) {
-      g = {fonts::kCp437Unicode[cell.ch], codes[cell.fg & 15], codes[cell.bg & 15], cell.blink};
+      // The attribute's blink bit sits on top of the background colour; the
+      // blinking itself is drawn here, phase by phase, as the PC does it.
+      const int bg = cell.blink ? cell.bg & 7 : cell.bg & 15;
+      const bool blinks = cell.blink && (cell.fg & 15) != bg;
+      r.blinking = r.blinking || blinks;
+      const int fg = blinks && r.blinkOff ? bg : cell.fg & 15;
+      g = {fonts::kCp437Unicode[cell.ch], codes.fg[fg], codes.bg[bg]};
     } else if (pixels) {
       g = BlockGlyph(screen, i % kCols, i / kCols, r.blocks, codes);
     } else {
-      g = {U'▒', codes[cell.fg & 15], codes[cell.bg & 15], false};
+      g = {U'▒', codes.fg[cell.fg & 15], codes.bg[cell.bg & 15]};
     }
     if (i == pointerCell) std::swap(g.fg, g.bg);
     if (r.valid && g == r.shown[i]) continue;
@@ -279,7 +369,8 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
   if (!begun && !cursorMoved && r.valid) return;
   begin();
   if (cursorShown) {
-    out += "\x1b[" + std::to_string(cursor.row + 1) + ';' + std::to_string(cursor.col + 1) + "H\x1b[?25h";
+    out += "\x1b[" + std::to_string(r.originRow + cursor.row + 1) + ';' + std::to_string(r.originCol + cursor.col + 1) +
+           "H\x1b[?25h";
   }
   out += "\x1b[?2026l";
   r.valid = true;

@@ -12,14 +12,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "host/core.h"
 #include "host/frontend.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/render.h"
+#include "host/terminal/speaker.h"
 
 namespace host {
 namespace terminal {
@@ -34,8 +38,11 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
 
 // The terminal as the shell had it: no half-done synchronised update, no
-// mouse reports, default colours, the cursor shown below the drawn screen.
-constexpr char kRestore[] = "\x1b[?2026l\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// mouse reports, default colours, the cursor shown, the shell's own screen
+// back from under the alternate one.
+constexpr char kRestore[] = "\x1b[?2026l\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+// The Linux console has no alternate screen: the shell goes on below ours.
+constexpr char kBelowScreen[] = "\x1b[999;1H\r\n";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
@@ -51,6 +58,10 @@ struct State {
   volatile sig_atomic_t resized = 0, continued = 0;
   int wakeRead = -1, wakeWrite = -1;
   struct sigaction previous[kSignalCount]{};
+
+  // Written once before the handlers go in: what ends our use of the screen.
+  char restore[96] = {};
+  volatile sig_atomic_t restoreLength = 0;
 
   // The user's thread writes under `output`, so that an abort on the
   // program's thread has the last word.
@@ -74,7 +85,9 @@ struct State {
   int cols = kCols, rows = kRows;
   bool messageShown = false;
   bool holding = false, holdOver = false;
+  core::Ending ending;
   Clock::time_point lastByte{};
+  Clock::time_point nextBlink{};
 
   void Reset() {
     haveSaved = 0;
@@ -91,8 +104,9 @@ struct State {
     input.clear();
     inputOpen = true;
     mouseOn = messageShown = holding = holdOver = false;
+    ending = core::Ending{};
     cols = kCols, rows = kRows;
-    lastByte = {};
+    lastByte = nextBlink = {};
   }
 };
 
@@ -132,7 +146,7 @@ void RestoreTerminal() {
   if (!g.active) return;
   g.active = 0;
   const int saved = errno;
-  WriteAll(kRestore, sizeof kRestore - 1);
+  WriteAll(g.restore, static_cast<size_t>(g.restoreLength));
   if (g.haveSaved) tcsetattr(kIn, TCSANOW, &g.saved);
   errno = saved;
 }
@@ -153,7 +167,8 @@ void EnterRaw() {
   g.mouseOn = false;
   g.renderer.valid = false;
   g.messageShown = false;
-  WriteAll("\x1b[?25l", 6);
+  const char enter[] = "\x1b[?1049h\x1b[?25l";
+  WriteAll(enter, sizeof enter - 1);
 }
 
 void OnFatalSignal(int sig) {
@@ -208,15 +223,49 @@ void RemoveHandlers() {
   for (int sig : kOtherSignals) sigaction(sig, &g.previous[slot++], nullptr);
 }
 
+bool Fits() { return g.cols >= kCols && g.rows >= kRows; }
+
+bool Term(std::string_view prefix) {
+  const char* term = std::getenv("TERM");
+  return term && std::string_view(term).starts_with(prefix);
+}
+
 void MeasureSize() {
   winsize ws{};
   if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 || ioctl(kIn, TIOCGWINSZ, &ws) == 0) {
     if (ws.ws_col > 0 && ws.ws_row > 0) g.cols = ws.ws_col, g.rows = ws.ws_row;
   }
+  // A larger terminal shows the screen in its middle.
+  g.renderer.originCol = Fits() ? (g.cols - kCols) / 2 : 0;
+  g.renderer.originRow = Fits() ? (g.rows - kRows) / 2 : 0;
+}
+
+// xterm and the terminals that follow it take a request for a size; a
+// multiplexer or the Linux console has none to give.
+void AskForSize() {
+  if (Fits() || !Term("xterm") || std::getenv("TMUX") || std::getenv("STY")) return;
+  Output("\x1b[8;" + std::to_string(std::max(g.rows, kRows)) + ';' + std::to_string(std::max(g.cols, kCols)) + 't');
+}
+
+std::string ResizeHint() {
+  if (std::getenv("TMUX")) return "In tmux: make the terminal around it larger, or: tmux resize-window -x 80 -y 25";
+  if (Term("linux")) return "On the console: a smaller font gives more lines (setfont)";
+  return "Make the window larger, or its font smaller";
+}
+
+// The line that says the program has ended: below the screen where there is
+// room, else over its last row, highlighted.
+std::string Cue() {
+  const int below = g.renderer.originRow + kRows;
+  const int row = below < g.rows ? below : below - 1;
+  std::string text = " " + g.ending.cue;
+  text.resize(kCols, ' ');
+  return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(g.renderer.originCol + 1) + "H\x1b[0;7m" + text +
+         "\x1b[0m\x1b[?25l";
 }
 
 void Draw(const char* programName) {
-  if (g.cols < kCols || g.rows < kRows) {
+  if (!Fits()) {
     if (g.messageShown) return;
     g.messageShown = true;
     g.renderer.valid = false;
@@ -224,8 +273,9 @@ void Draw(const char* programName) {
     if (g.mouseOn) out += kMouseOff;
     g.mouseOn = false;
     out += "\x1b[0m\x1b[2J\x1b[H";
-    out += std::string(programName) + " needs an 80 x 25 terminal; this one is " + std::to_string(g.cols) +
-           " x " + std::to_string(g.rows);
+    out += std::string(programName) + " needs an 80 x 25 terminal; this one is " + std::to_string(g.cols) + " x " +
+           std::to_string(g.rows) + ".\r\n" + ResizeHint() + ".\r\n";
+    out += g.holding ? g.ending.cue : "Until then keys are not passed on; Ctrl-C ends the program.";
     Output(out);
     return;
   }
@@ -233,12 +283,26 @@ void Draw(const char* programName) {
   std::string out;
   // Mouse reports only while the program shows a pointer: otherwise the
   // user's own mouse keeps selecting text.
-  if (g.screen.pointer.visible != g.mouseOn) {
-    g.mouseOn = g.screen.pointer.visible;
+  const bool mouse = g.screen.pointer.visible && !g.holding;
+  if (mouse != g.mouseOn) {
+    g.mouseOn = mouse;
     out += g.mouseOn ? kMouseOn : kMouseOff;
   }
   RenderFrame(g.renderer, g.screen, out);
+  if (g.holding && g.ending.hold) out += "\x1b[?2026h" + Cue() + "\x1b[?2026l";
   Output(out);
+}
+
+// A terminal cell to the middle of the machine's cell under it, in the
+// machine's pixels; a click beside the screen lands on its edge.
+void CellToPixel(int col, int row, int& x, int& y) {
+  col = std::clamp(col - g.renderer.originCol, 0, kCols - 1);
+  row = std::clamp(row - g.renderer.originRow, 0, kRows - 1);
+  const int cw = std::max(g.screen.cellWidth, 1), ch = std::max(g.screen.cellHeight, 1);
+  const int width = g.screen.width > 0 ? g.screen.width : kCols * cw;
+  const int height = g.screen.height > 0 ? g.screen.height : kRows * ch;
+  x = std::clamp(cw * col + cw / 2, 0, width - 1);
+  y = std::clamp(ch * row + ch / 2, 0, height - 1);
 }
 
 void Deliver(const Decoded& d) {
@@ -250,15 +314,18 @@ void Deliver(const Decoded& d) {
     InputEvent ev;
     ev.type = InputEvent::Type::Key;
     ev.key = d.key;
+    // Nothing typed blind reaches the program: only the way out does.
+    if (!Fits()) {
+      if (core::IsBreak(ev)) core::PostQuit();
+      return;
+    }
     core::PostEvent(ev);
     return;
   }
-  if (d.kind != Decoded::Kind::Mouse || d.col >= kCols || d.row >= kRows) return;
-  // The centre of the cell, in the machine's pixels.
+  if (d.kind != Decoded::Kind::Mouse || !Fits()) return;
   InputEvent ev;
   ev.button = d.button;
-  ev.x = g.screen.cellWidth * d.col + g.screen.cellWidth / 2;
-  ev.y = g.screen.cellHeight * d.row + g.screen.cellHeight / 2;
+  CellToPixel(d.col, d.row, ev.x, ev.y);
   if (d.press) {
     ev.type = InputEvent::Type::Move;
     core::PostEvent(ev);
@@ -334,8 +401,15 @@ void Loop(const Options& options, const char* programName) {
     if (beep) Output("\a");
     if (!g.holding && finished) {
       g.holding = true;
-      g.holdOver = options.hold == 0 || (options.hold < 0 && !g.inputOpen);
+      g.ending = core::EndingOfRun();
+      g.holdOver = !g.ending.hold || (options.hold < 0 && !g.inputOpen);
       holdEnd = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::max(0.0, options.hold) * 1000));
+      dirty = true;
+    }
+    if (g.renderer.blinking && Clock::now() >= g.nextBlink) {
+      g.renderer.blinkOff = !g.renderer.blinkOff;
+      g.nextBlink = Clock::now() + std::chrono::milliseconds(kBlinkMillis);
+      dirty = true;
     }
     // The last screen is drawn at once, whatever the rate.
     if (dirty && (g.holding || Clock::now() - lastDraw >= kFrameInterval)) {
@@ -344,12 +418,18 @@ void Loop(const Options& options, const char* programName) {
       dirty = false;
     }
     if (g.holding && (g.holdOver || (options.hold > 0 && Clock::now() >= holdEnd))) return;
+    if (!g.renderer.blinking) {
+      // Blinking that starts again starts shown.
+      g.renderer.blinkOff = false;
+      g.nextBlink = Clock::now() + std::chrono::milliseconds(kBlinkMillis);
+    }
 
     int timeout = -1;
     auto sooner = [&](int ms) { timeout = timeout < 0 ? ms : std::min(timeout, ms); };
     if (dirty) sooner(MillisUntil(lastDraw + kFrameInterval));
     if (!g.input.empty()) sooner(MillisUntil(g.lastByte + kEscTimeout));
     if (g.holding && options.hold > 0) sooner(MillisUntil(holdEnd));
+    if (g.renderer.blinking) sooner(MillisUntil(g.nextBlink));
     pollfd fds[2] = {{g.wakeRead, POLLIN, 0}, {g.inputOpen ? kIn : -1, POLLIN, 0}};
     if (poll(fds, 2, timeout) > 0) {
       if (fds[0].revents & POLLIN) {
@@ -379,12 +459,19 @@ class TerminalFrontEnd : public FrontEnd {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     g.wakeRead = wake[0], g.wakeWrite = wake[1];
-    g.renderer.colours = ChooseColours(std::getenv("COLORTERM"), std::getenv("TERM"));
-    g.renderer.blocks = ChooseBlocks(std::getenv("VOLTRIX_BLOCKS"));
+    const char* term = std::getenv("TERM");
+    g.renderer.colours = ChooseColours(std::getenv("COLORTERM"), term, TerminfoColours(term));
+    g.renderer.blocks = ChooseBlocks(std::getenv("VOLTRIX_BLOCKS"), term);
+    std::string restore = kRestore;
+    if (Term("linux")) restore += kBelowScreen;
+    std::memcpy(g.restore, restore.data(), restore.size());
+    g.restoreLength = static_cast<sig_atomic_t>(restore.size());
     if (tcgetattr(kIn, &g.saved) == 0) g.haveSaved = 1;
     MeasureSize();
     InstallHandlers();
     EnterRaw();
+    AskForSize();
+    speaker::Start();
 
     // The program's thread leaves the signals to this one.
     sigset_t blocked, before;
@@ -402,6 +489,7 @@ class TerminalFrontEnd : public FrontEnd {
     RestoreTerminal();
     RemoveHandlers();
     thread.join();
+    speaker::Stop();
     close(g.wakeRead);
     close(g.wakeWrite);
     g.wakeRead = g.wakeWrite = -1;
@@ -419,7 +507,11 @@ class TerminalFrontEnd : public FrontEnd {
     if (wake) Wake();
   }
 
+  void ToneOn(int hz) override { speaker::Play(hz); }
+  void ToneOff() override { speaker::Play(0); }
+
   void Beep() override {
+    if (speaker::Play(-1)) return;
     {
       std::lock_guard<std::mutex> lock(g.mutex);
       g.beep = true;
@@ -428,6 +520,8 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void Abort() override {
+    speaker::Mute();
+    speaker::Stop();  // its thread must be gone before the process ends
     std::lock_guard<std::mutex> lock(g.output);
     g.aborted = true;
     RestoreTerminal();

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,21 +35,27 @@ namespace {
 // ---------------------------------------------------------------- a screen reader
 
 // Just enough of a terminal to read back what the front end writes: cursor
-// moves, erase, visibility of the cursor, UTF-8 text. Colours are ignored.
+// moves, erase, visibility of the cursor, the alternate screen, UTF-8 text.
+// Colours are ignored.
 struct Vt {
   int cols, rows;
   std::vector<std::u32string> lines;
   int col = 0, row = 0;
   bool cursorVisible = true;
+  bool alternate = false;
+  std::vector<std::u32string> shell;     // the main screen while the alternate one shows
+  std::vector<std::u32string> lastAlternate;  // what the alternate screen showed when it was left
+  int shellCol = 0, shellRow = 0;
   std::string pending;  // an incomplete sequence or character
 
   Vt(int c, int r) : cols(c), rows(r), lines(r, std::u32string(c, U' ')) {}
 
-  std::string Line(int r, int width) const {
+  static std::string Text(const std::vector<std::u32string>& screen, int r, int width, int from = 0) {
     std::string out;
-    for (int c = 0; c < width; ++c) out += Utf8(lines[r][c]);
+    for (int c = from; c < from + width; ++c) out += Utf8(screen[r][c]);
     return out;
   }
+  std::string Line(int r, int width, int from = 0) const { return Text(lines, r, width, from); }
 
   static std::string Utf8(char32_t c) {
     std::string s;
@@ -86,6 +94,14 @@ struct Vt {
       for (auto& l : lines) l.assign(cols, U' ');
     } else if ((final == 'h' || final == 'l') && params == "?25") {
       cursorVisible = final == 'h';
+    } else if (final == 'h' && params == "?1049" && !alternate) {
+      alternate = true;
+      shell = lines, shellCol = col, shellRow = row;
+      for (auto& l : lines) l.assign(cols, U' ');
+    } else if (final == 'l' && params == "?1049" && alternate) {
+      alternate = false;
+      lastAlternate = lines;
+      lines = shell, col = shellCol, row = shellRow;
     }
   }
 
@@ -278,7 +294,7 @@ Screen TextScreen() {
   s.palette = kPalette;
   const std::string hello = "Hello \xCD\x01";  // ═ and ☺ in code page 437
   for (size_t i = 0; i < hello.size(); ++i) s.cells[i] = {static_cast<uint8_t>(hello[i]), 14, 1, false, false};
-  s.cells[kCols * 24 + 79] = {'Z', 15, 4, false, true};
+  s.cells[kCols * 24 + 79] = {'Z', 15, 12, false, true};  // blinking on red
   return s;
 }
 
@@ -289,12 +305,22 @@ TEST(RenderFrame, DrawsEverythingFirstThenOnlyWhatChanged) {
   RenderFrame(r, s, out);
   EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l\x1b[0m\x1b[2J", 0), 0u);
   EXPECT_EQ(out.substr(out.size() - 8), "\x1b[?2026l");
-  EXPECT_NE(out.find("\x1b[0;93;44mHello ═☺\x1b[37;40m"), std::string::npos);
-  EXPECT_NE(out.find(" \x1b[5;97;41mZ\x1b[?2026l"), std::string::npos);  // blinking
+  // Back to a dark colour after a bright one: no bold left over to brighten it.
+  EXPECT_NE(out.find("\x1b[0;93;44mHello ═☺\x1b[22;37;40m"), std::string::npos);
+  // Blinking on red: the attribute's background 12 is not a bright bar, and
+  // no blink escape of the terminal's own, which some show as one.
+  EXPECT_NE(out.find(" \x1b[97;41mZ\x1b[?2026l"), std::string::npos);
+  EXPECT_TRUE(r.blinking);
   Vt vt(80, 25);
   vt.Feed(out);
   EXPECT_EQ(vt.Line(0, 12), "Hello ═☺    ");
   EXPECT_EQ(vt.Line(24, 80), std::string(79, ' ') + "Z");
+
+  r.blinkOff = true;  // the other phase hides the blinking text
+  out.clear();
+  RenderFrame(r, s, out);
+  EXPECT_EQ(out, "\x1b[?2026h\x1b[?25l\x1b[25;80H\x1b[0;31;41mZ\x1b[?2026l");
+  r.blinkOff = false;
 
   s.cells[kCols * 2 + 5] = {'A', 4, 0, false, false};
   s.cells[kCols * 2 + 6] = {'B', 4, 0, false, false};
@@ -302,6 +328,7 @@ TEST(RenderFrame, DrawsEverythingFirstThenOnlyWhatChanged) {
   out.clear();
   RenderFrame(r, s, out);
   EXPECT_EQ(out, "\x1b[?2026h\x1b[?25l\x1b[3;6H\x1b[0;31;40mAB\x1b[25;80H\x1b[97;41mZ\x1b[?2026l");
+  EXPECT_FALSE(r.blinking);
 
   out.clear();
   RenderFrame(r, s, out);
@@ -332,6 +359,8 @@ TEST(RenderFrame, SpeaksTheTerminalsColours) {
       {Colours::Indexed256, 0x808080, "\x1b[0;38;5;244;48;5;16mX"},
       {Colours::Ansi16, 0x0000FF, "\x1b[0;34;40mX"},
       {Colours::Ansi16, 0xFFFF55, "\x1b[0;93;40mX"},
+      {Colours::Ansi16, 0xAA5500, "\x1b[0;33;40mX"},  // brown
+      {Colours::Ansi8, 0xFFFF55, "\x1b[0;1;33;40mX"},   // the console's bright is bold
   };
   for (const Case& c : cases) {
     Renderer r;
@@ -343,11 +372,73 @@ TEST(RenderFrame, SpeaksTheTerminalsColours) {
     RenderFrame(r, s, out);
     EXPECT_NE(out.find(c.sgr), std::string::npos) << c.sgr + 1 << " in " << testing::PrintToString(out);
   }
-  EXPECT_EQ(ChooseColours("truecolor", "xterm"), Colours::TrueColour);
-  EXPECT_EQ(ChooseColours("24bit", nullptr), Colours::TrueColour);
-  EXPECT_EQ(ChooseColours(nullptr, "xterm-256color"), Colours::Indexed256);
-  EXPECT_EQ(ChooseColours("", "xterm"), Colours::Ansi16);
-  EXPECT_EQ(ChooseColours(nullptr, nullptr), Colours::Ansi16);
+}
+
+TEST(ChooseColours, FromTheTerminalsOwnWord) {
+  struct Case {
+    const char* colorterm;
+    const char* term;
+    int terminfo;  // max_colors of TERM's entry, -1 none
+    Colours want;
+  } cases[] = {
+      {"truecolor", "xterm", 8, Colours::TrueColour},
+      {"24bit", nullptr, -1, Colours::TrueColour},
+      {nullptr, "xterm-direct", -1, Colours::TrueColour},
+      {nullptr, "xterm-kitty", 1 << 24, Colours::TrueColour},
+      {nullptr, "xterm-256color", -1, Colours::Indexed256},
+      {nullptr, "tmux-256color", 256, Colours::Indexed256},
+      {"", "alacritty", 256, Colours::Indexed256},  // the entry knows better than the name
+      {nullptr, "xterm", 8, Colours::Ansi16},
+      {nullptr, "vt100", -1, Colours::Ansi16},
+      {nullptr, "linux", 8, Colours::Ansi8},
+      {nullptr, nullptr, -1, Colours::Ansi16},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseColours(c.colorterm, c.term, c.terminfo), c.want)
+        << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-") << " " << c.terminfo;
+  }
+}
+
+// A compiled terminfo entry: header, names, booleans, the numbers (16 or 32
+// bits each) with max_colors at index 13.
+std::string TerminfoEntry(bool wide, int64_t colours, int bools) {
+  std::string e;
+  auto word = [&](int v) { e += static_cast<char>(v & 0xff), e += static_cast<char>((v >> 8) & 0xff); };
+  word(wide ? 01036 : 0432);
+  word(5), word(bools), word(14), word(0), word(0);
+  e += "test";
+  e += '\0';
+  e += std::string(static_cast<size_t>(bools), '\1');
+  if (e.size() % 2) e += '\0';
+  for (int i = 0; i < 14; ++i) {
+    const int64_t v = i == 13 ? colours : -1;
+    for (int b = 0; b < (wide ? 4 : 2); ++b) e += static_cast<char>((v >> (8 * b)) & 0xff);
+  }
+  return e;
+}
+
+TEST(ChooseColours, ReadsTheTerminfoEntryAndNothingBeyondIt) {
+  EXPECT_EQ(TerminfoEntryColours(TerminfoEntry(false, 256, 2)), 256);
+  EXPECT_EQ(TerminfoEntryColours(TerminfoEntry(false, 8, 3)), 8);  // odd: a byte of padding
+  EXPECT_EQ(TerminfoEntryColours(TerminfoEntry(true, 1 << 24, 1)), 1 << 24);
+  EXPECT_EQ(TerminfoEntryColours(TerminfoEntry(false, -1, 2)), -1);  // absent
+  const std::string whole = TerminfoEntry(false, 256, 2);
+  for (size_t cut : {size_t{0}, size_t{5}, size_t{12}, whole.size() - 1}) {
+    EXPECT_EQ(TerminfoEntryColours(whole.substr(0, cut)), -1) << cut;
+  }
+  std::string badMagic = whole;
+  badMagic[0] = 'x';
+  EXPECT_EQ(TerminfoEntryColours(badMagic), -1);
+  for (const char* dir : {"/usr/share/terminfo", "/lib/terminfo"}) {
+    if (std::filesystem::exists(std::string(dir) + "/x/xterm-256color")) {
+      EXPECT_EQ(TerminfoColours("xterm-256color"), 256);  // an entry as the system compiled it
+    }
+    if (std::filesystem::exists(std::string(dir) + "/l/linux")) {
+      EXPECT_EQ(TerminfoColours("linux"), 8);
+    }
+  }
+  EXPECT_EQ(TerminfoColours("../../etc/passwd"), -1);  // a name, never a path
+  EXPECT_EQ(TerminfoColours(nullptr), -1);
 }
 
 // A CGA-like graphics screen (320 x 200: 4 x 8 pixels a cell), all colour 0
@@ -391,9 +482,12 @@ TEST(RenderFrame, DrawsGraphicsCellsWithBlocksInTheirTwoBestColours) {
     EXPECT_NE(out.find(std::string("\x1b[2J\x1b[1;1H") + c.cell0), std::string::npos)
         << c.cell0 << " in " << testing::PrintToString(out.substr(0, 60));
   }
-  EXPECT_EQ(ChooseBlocks("sextants"), Blocks::Sextants);
-  EXPECT_EQ(ChooseBlocks("halves"), Blocks::Halves);
-  EXPECT_EQ(ChooseBlocks(nullptr), Blocks::Quadrants);
+  EXPECT_EQ(ChooseBlocks("sextants", "xterm"), Blocks::Sextants);
+  EXPECT_EQ(ChooseBlocks("halves", "xterm"), Blocks::Halves);
+  EXPECT_EQ(ChooseBlocks(nullptr, "xterm-256color"), Blocks::Quadrants);
+  EXPECT_EQ(ChooseBlocks(nullptr, "linux"), Blocks::Halves);  // the console's font has no quadrants
+  EXPECT_EQ(ChooseBlocks("quadrants", "linux"), Blocks::Quadrants);
+  EXPECT_EQ(ChooseBlocks(nullptr, nullptr), Blocks::Quadrants);
 }
 
 TEST(RenderFrame, GraphicsCellsWithoutAFrameStayInsideIt) {
@@ -411,13 +505,17 @@ TEST(RenderFrame, GraphicsCellsWithoutAFrameStayInsideIt) {
 
 // ---------------------------------------------------------------- runs in a pseudo-terminal
 
-// The tiny program: a fixed screen, the last input it got on row 3, and an
-// end with exit code 7 at `q`.
+// The tiny program: a fixed screen, the last input it got on row 3, an end
+// with exit code 7 at `q`, with 0 at `e` after clearing its screen, and with
+// 35 at the machine's break (Ctrl-C).
 namespace tiny {
 
 std::string last = "nothing yet";
 int events = 0;
-bool quit = false;
+int exitCode = -1;
+bool cleared = false;
+std::string seed = "no seed";
+bool z100Frame = false;  // 640 x 225 in cells of 8 x 9, else 640 x 200 in cells of 8 x 8
 
 std::string Describe(const InputEvent& ev) {
   if (ev.type == InputEvent::Type::Press) {
@@ -429,13 +527,17 @@ std::string Describe(const InputEvent& ev) {
 
 void Source(Screen& s) {
   s = Screen{};
-  s.width = 640, s.height = 200;
-  s.pixels.assign(640 * 200, 0);
+  s.width = 640, s.height = z100Frame ? 225 : 200;
+  s.cellHeight = z100Frame ? 9 : 8;
+  s.pixels.assign(static_cast<size_t>(s.width * s.height), 0);
   s.palette = kPalette;
-  const std::string lines[] = {"TINY READY", "", "#" + std::to_string(events) + " " + last};
+  if (cleared) return;
+  const std::string lines[] = {"TINY READY", seed, "#" + std::to_string(events) + " " + last};
   for (int row = 0; row < 3; ++row) {
     for (size_t i = 0; i < lines[row].size(); ++i) {
       s.cells[row * kCols + static_cast<int>(i)] = {static_cast<uint8_t>(lines[row][i]), 14, 1, false, false};
+      // The pixels as a machine would render them: what the user sees.
+      s.pixels[static_cast<size_t>(row * s.cellHeight * 640) + i * 8] = 14;
     }
   }
   s.cells[kCols * 24] = {0xC9, 11, 0, false, true};
@@ -448,11 +550,17 @@ void Sink(const InputEvent& ev) {
   if (ev.type == InputEvent::Type::Move || ev.type == InputEvent::Type::Release) return;
   ++events;
   last = Describe(ev);
-  quit = ev.type == InputEvent::Type::Key && ev.key.key == Key::Char && ev.key.ch == 'q' && ev.key.mods == 0;
+  const bool key = ev.type == InputEvent::Type::Key && ev.key.key == Key::Char;
+  if (key && ev.key.ch == 'q' && ev.key.mods == 0) exitCode = 7;
+  if (key && ev.key.ch == 'e' && ev.key.mods == 0) exitCode = 0, cleared = true;
+  if (key && ev.key.ch == 'c' && ev.key.mods == kCtrl) exitCode = 35;
   ScreenChanged();
 }
 
 int Boot() {
+  last = "nothing yet", events = 0, exitCode = -1, cleared = false;
+  uint32_t n;
+  seed = FixedSeed(n) ? "seed " + std::to_string(n) : "no seed";
   SetScreenSource(Source);
   SetInputSink(Sink);
   ScreenChanged();
@@ -460,9 +568,11 @@ int Boot() {
   ScriptedDraw(6, die);  // a script may rig it out of range
   for (;;) {
     if (WaitInput() == Input::Quit) return 255;
-    if (quit) return 7;
+    if (exitCode >= 0) return exitCode;
   }
 }
+
+const ProgramInfo kInfo{"tiny", "test machine", "TINY.EXE", "q ends", Boot};
 
 }  // namespace tiny
 
@@ -477,10 +587,12 @@ struct PtyRun {
   std::string dir, output;
   termios before{};
   Vt vt;
+  int left = 0, top = 0;  // where the machine's screen sits: in the middle
 
   explicit PtyRun(std::vector<std::string> options, int cols = 100, int rows = 30, bool noInput = false,
-                  const std::string& script = "key x\n")
+                  const std::string& script = "key x\n", const std::vector<std::string>& env = {})
       : vt(cols, rows) {
+    Place(cols, rows);
     char tmpl[] = "/tmp/terminal_test.XXXXXX";
     dir = mkdtemp(tmpl);
     std::ofstream(dir + "/script") << script;
@@ -506,11 +618,13 @@ struct PtyRun {
         signal(SIGTTOU, SIG_DFL);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        unsetenv("TMUX");
+        setenv("TERM", "xterm", 1);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         if (noInput) dup2(open("/dev/null", O_RDONLY), 0);
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
-        static const ProgramInfo info{"tiny", "test machine", "TINY.EXE", "q ends", tiny::Boot};
-        _exit(Main(static_cast<int>(argv.size()), argv.data(), info));
+        _exit(Main(static_cast<int>(argv.size()), argv.data(), tiny::kInfo));
       }
       (void)!write(report[1], &child, sizeof child);
       int status = 0;
@@ -555,8 +669,30 @@ struct PtyRun {
     return true;
   }
 
+  void Place(int cols, int rows) {
+    left = cols >= kCols && rows >= kRows ? (cols - kCols) / 2 : 0;
+    top = cols >= kCols && rows >= kRows ? (rows - kRows) / 2 : 0;
+  }
+
+  void Resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols), ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &ws);  // the program's group gets SIGWINCH
+    vt = Vt(cols, rows);
+    vt.alternate = true;
+    Place(cols, rows);
+  }
+
+  // A row of the machine's screen as the terminal shows it.
+  std::string Row(int row) const { return vt.Line(top + row, std::min(kCols, vt.cols), left); }
+
   bool Shows(int row, const std::string& text) {
-    return Until([&] { return vt.Line(row, std::min(kCols, vt.cols)).rfind(text, 0) == 0; });
+    return Until([&] { return Row(row).rfind(text, 0) == 0; });
+  }
+
+  // A line of the terminal itself.
+  bool ShowsLine(int line, const std::string& text) {
+    return Until([&] { return vt.Line(line, vt.cols).find(text) != std::string::npos; });
   }
 
   void Type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -604,8 +740,10 @@ TEST(TerminalRun, ShowsTheProgramAndHandsItKeysAndClicks) {
   PtyRun run({"--hold=0"});
   ASSERT_GT(run.program, 0);
   // The script's key comes first, then live input.
-  ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x")) << run.vt.Line(2, 80);
+  ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x")) << run.Row(2);
   EXPECT_TRUE(run.Shows(0, "TINY READY"));
+  EXPECT_TRUE(run.vt.alternate);
+  EXPECT_EQ(run.vt.Line(0, 100), std::string(100, ' '));  // in the middle of a larger terminal
   EXPECT_EQ((run.Modes().c_lflag & (ECHO | ICANON | ISIG)), 0u);
   EXPECT_NE(run.output.find("\x1b[?1000h\x1b[?1006h"), std::string::npos);  // a pointer is shown
   struct Live {
@@ -613,64 +751,190 @@ TEST(TerminalRun, ShowsTheProgramAndHandsItKeysAndClicks) {
     InputEvent event;
   } live[] = {
       {"\x1b[A", {InputEvent::Type::Key, {Key::Up, 0, 0}}},
-      {"\x03", {InputEvent::Type::Key, {Key::Char, 'c', kCtrl}}},
       {"\x1b[15;2~", {InputEvent::Type::Key, {Key::F5, 0, kShift}}},
-      {"\x1b[<0;11;3M\x1b[<0;11;3m", {InputEvent::Type::Press, {}, 0, Button::Left, 84, 20}},
+      // Terminal cells to the middle of the machine's cells under them.
+      {"\x1b[<0;21;5M\x1b[<0;21;5m", {InputEvent::Type::Press, {}, 0, Button::Left, 84, 20}},
+      // Beside the screen: at its nearest edge.
+      {"\x1b[<0;1;1M\x1b[<0;1;1m", {InputEvent::Type::Press, {}, 0, Button::Left, 4, 4}},
+      {"\x1b[<2;100;30M\x1b[<2;100;30m", {InputEvent::Type::Press, {}, 0, Button::Right, 636, 196}},
       {"\x1b", {InputEvent::Type::Key, {Key::Esc, 0, 0}}},
   };
   int n = 1;
   for (const Live& l : live) {
     run.Type(l.bytes);
     const std::string want = "#" + std::to_string(++n) + " " + tiny::Describe(l.event);
-    EXPECT_TRUE(run.Shows(2, want)) << want << " / " << run.vt.Line(2, 80);
+    EXPECT_TRUE(run.Shows(2, want)) << want << " / " << run.Row(2);
   }
-  EXPECT_TRUE(run.Until([&] { return run.vt.cursorVisible && run.vt.col == 3 && run.vt.row == 4; }));
+  EXPECT_TRUE(run.Until([&] { return run.vt.cursorVisible && run.vt.col == run.left + 3 && run.vt.row == run.top + 4; }));
   run.Type("q");
   EXPECT_EQ(run.Wait(), 7);
 
   ExpectModesAsBefore(run.Modes(), run.before);
-  EXPECT_NE(run.output.rfind("\x1b[?1000l\x1b[0m\x1b[?25h\x1b[25;1H"), std::string::npos);
-  EXPECT_EQ(run.vt.row, 25);  // the shell's prompt comes below the screen
+  EXPECT_NE(run.output.rfind("\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos);
+  EXPECT_FALSE(run.vt.alternate);  // the shell's own screen is back
+  EXPECT_EQ(run.vt.Line(run.top, 100), std::string(100, ' '));
   const std::vector<std::string> dump = DumpText(run.dir + "/screen.txt");
   ASSERT_EQ(dump.size(), size_t(kRows));
-  for (int row = 0; row < kRows; ++row) EXPECT_EQ(run.vt.Line(row, kCols), dump[row]) << "row " << row;
-  EXPECT_EQ(dump[2], Row("#7 key 1 0 q"));
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_EQ(Vt::Text(run.vt.lastAlternate, run.top + row, kCols, run.left), dump[row]) << "row " << row;
+  }
+  EXPECT_EQ(dump[2], Row("#8 key 1 0 q"));
 }
 
-TEST(TerminalRun, HoldsTheLastScreenUntilAKey) {
-  PtyRun run({});
+// The Z-100's cells are 8 x 9 pixels: a click lands in the middle of one,
+// and never below the frame's last line.
+TEST(TerminalRun, ClicksLandOnTheZ100sPixels) {
+  tiny::z100Frame = true;
+  PtyRun run({"--hold=0"});
+  tiny::z100Frame = false;
   ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x"));
+  struct Click {
+    const char* bytes;
+    const char* shows;
+  } clicks[] = {
+      {"\x1b[<0;21;5M\x1b[<0;21;5m", "#2 press 84,22"},
+      {"\x1b[<0;100;30M\x1b[<0;100;30m", "#3 press 636,220"},
+  };
+  for (const Click& c : clicks) {
+    run.Type(c.bytes);
+    EXPECT_TRUE(run.Shows(2, c.shows)) << c.shows << " / " << run.Row(2);
+  }
   run.Type("q");
-  ASSERT_TRUE(run.Shows(2, "#2 key 1 0 q"));
-  EXPECT_EQ(waitpid(run.shell, nullptr, WNOHANG), 0);  // still showing it
-  run.Type(" ");
   EXPECT_EQ(run.Wait(), 7);
-  ExpectModesAsBefore(run.Modes(), run.before);
 }
 
-TEST(TerminalRun, EndOfInputEndsTheProgram) {
+// After the program has ended by itself its last screen stays, with a line
+// that says so: below it where the terminal has room, else over its last row.
+TEST(TerminalRun, HoldsTheLastScreenUntilAKeyAndSaysSo) {
+  const std::string cue = " ended, exit code 7: press a key or close";
+  struct Case {
+    int cols, rows, cueLine;
+  } cases[] = {{100, 30, 27}, {80, 25, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    PtyRun run({}, c.cols, c.rows);
+    ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x"));
+    run.Type("q");
+    ASSERT_TRUE(run.Shows(2, "#2 key 1 0 q"));
+    EXPECT_TRUE(run.ShowsLine(c.cueLine, cue)) << run.vt.Line(c.cueLine, c.cols);
+    EXPECT_EQ(waitpid(run.shell, nullptr, WNOHANG), 0);  // still showing it
+    EXPECT_FALSE(run.vt.cursorVisible);
+    run.Type(" ");
+    EXPECT_EQ(run.Wait(), 7);
+    ExpectModesAsBefore(run.Modes(), run.before);
+  }
+}
+
+// A break, or a screen left empty, gives the terminal back at once.
+TEST(TerminalRun, ABreakOrAnEmptyScreenIsNotHeld) {
+  struct Case {
+    const char* key;
+    int code;
+  } cases[] = {{"\x03", 35}, {"e", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    PtyRun run({});
+    ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x"));
+    run.Type(c.key);
+    EXPECT_EQ(run.Wait(), c.code);
+    EXPECT_EQ(run.output.find("ended, exit code"), std::string::npos);
+    ExpectModesAsBefore(run.Modes(), run.before);
+  }
+}
+
+TEST(TerminalRun, WithoutATerminalSaysSoInOneLine) {
   PtyRun run({}, 100, 30, /*noInput=*/true);
-  EXPECT_EQ(run.Wait(), 255);
+  EXPECT_EQ(run.Wait(), 2);
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);  // nothing drawn
+  EXPECT_EQ(run.output,
+            "tiny: the terminal front end needs a terminal on standard input and output; without one, run it with "
+            "--headless --script=FILE\r\n");
 }
 
 TEST(TerminalRun, AFatalScriptErrorGivesTheTerminalBack) {
   PtyRun run({}, 100, 30, false, "random 9\nkey x\n");
   EXPECT_EQ(run.Wait(), 3);
   ExpectModesAsBefore(run.Modes(), run.before);
-  EXPECT_NE(run.output.find("\x1b[?1000l\x1b[0m\x1b[?25h"), std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l"), std::string::npos);
 }
 
-TEST(TerminalRun, AsksForALargerTerminalAndRepaintsOnResize) {
-  PtyRun run({"--hold=0"}, 60, 20);
-  ASSERT_TRUE(run.Shows(0, "tiny needs an 80 x 25 terminal; this one is 60 x 20"));
-  winsize ws{};
-  ws.ws_col = 80, ws.ws_row = 25;
-  ioctl(run.master, TIOCSWINSZ, &ws);  // the program's group gets SIGWINCH
-  run.vt = Vt(80, 25);
+// A terminal one line short: the program waits unseen, keys typed blind
+// never reach it, and the screen comes once the terminal is large enough.
+TEST(TerminalRun, HoldsInputBackUntilTheScreenFits) {
+  PtyRun run({"--hold=0"}, 80, 24, false, "");
+  ASSERT_TRUE(run.ShowsLine(0, "tiny needs an 80 x 25 terminal; this one is 80 x 24."));
+  EXPECT_TRUE(run.ShowsLine(1, "Make the window larger, or its font smaller."));
+  EXPECT_NE(run.output.find("\x1b[8;25;80t"), std::string::npos);  // asked to grow
+  run.Type(" z\x1b[<0;5;5M");
+  run.Pump(200);
+  run.Resize(80, 25);
   EXPECT_TRUE(run.Shows(0, "TINY READY"));
-  EXPECT_TRUE(run.Shows(2, "#1 key 1 0 x"));
-  run.Type("q");
-  EXPECT_EQ(run.Wait(), 7);
+  EXPECT_TRUE(run.Shows(2, "#0 nothing yet"));
+  run.Type("y");
+  EXPECT_TRUE(run.Shows(2, "#1 key 1 0 y"));
+  run.Resize(80, 24);
+  ASSERT_TRUE(run.ShowsLine(0, "this one is 80 x 24"));
+  run.Type("\x03");  // the way out still works
+  EXPECT_EQ(run.Wait(), 255);
+  ExpectModesAsBefore(run.Modes(), run.before);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A live run recorded and played again headless ends on the same screen.
+TEST(TerminalRun, ARecordingReplaysTheRun) {
+  char tmpl[] = "/tmp/terminal_record.XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  const std::string record = dir + "/played.txt";
+  std::string liveDump, script;
+  {
+    PtyRun run({"--hold=0", "--record=" + record}, 100, 30, false, "key x\nwait 100\n");
+    ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x"));
+    int n = 1;
+    for (const char* bytes : {"a", "\x1b[1;2A", "\x1b[<0;21;5M\x1b[<0;21;5m", "\x01", "Q"}) {
+      usleep(20000);  // a pause, then one at a time: each comes at a wait of its own
+      run.Type(bytes);
+      ASSERT_TRUE(run.Shows(2, "#" + std::to_string(++n) + " ")) << bytes;
+    }
+    ASSERT_TRUE(run.Shows(2, "#6 key 1 1 q"));
+    EXPECT_TRUE(run.Shows(1, "seed "));  // a seed is chosen for the replay
+    run.Type("q");
+    ASSERT_EQ(run.Wait(), 7);
+    liveDump = Contents(run.dir + "/screen.txt");
+    script = run.dir + "/script";
+  }
+  const std::string text = Contents(record);
+  std::vector<std::string> lines, commands;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+    if (line.rfind("wait ", 0) != 0) commands.push_back(line);
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      lines[0], "# tiny --script=" + record +
+                    " --seed=[0-9]+ --date=[0-9]{4}-[0-9]{2}-[0-9]{2} --time=[0-9]{2}:[0-9]{2}:[0-9]{2}"))
+      << lines[0];
+  const std::vector<std::string> want = {lines[0],     commands[1],      "key x",        "key a", "key Shift-Up",
+                                         "click left 84 20", "key Ctrl-a", "key Q", "key q"};
+  EXPECT_EQ(commands, want) << text;
+  EXPECT_NE(text.find("# the script " + script + ", then the live input\nkey x\nwait 100\n"), std::string::npos);
+  EXPECT_NE(text.find("\nwait ", text.find("key a")), std::string::npos);  // the pauses between the keys
+
+  // The first line's options, and the recording as the script.
+  std::vector<std::string> args = {"tiny", "--headless", "--screen=" + dir + "/replayed.txt", "--data-dir=" + dir};
+  std::istringstream header(lines[0].substr(2));
+  for (std::string word; header >> word;) {
+    if (word.rfind("--", 0) == 0) args.push_back(word);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  EXPECT_EQ(Main(static_cast<int>(argv.size()), argv.data(), tiny::kInfo), 7);
+  EXPECT_EQ(Contents(dir + "/replayed.txt"), liveDump);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(TerminalRun, EndingSignalsLeaveTheTerminalAsItWas) {

@@ -1,5 +1,6 @@
-// The window as the core sees it: a FrontEnd over the window module, and the
-// test of whether a window can be opened here at all.
+// The window as the core sees it: a FrontEnd over the window module, the
+// cheap test of whether a display is named at all, and why a window could
+// not be opened.
 #include <cstdlib>
 
 #include "host/window/sound.h"
@@ -17,35 +18,43 @@ class Window : public FrontEnd {
   void ToneOff() override { Sound(0); }
   void Beep() override { Sound(window::sound::kBeepEvent); }
   // The process ends on this thread: the speaker stops first.
-  void Abort() override {
-    if (window::sound::state.device) SDL_PauseAudioDevice(window::sound::state.device, 1);
-  }
+  void Abort() override { window::sound::Mute(); }
   bool RealTime() const override { return true; }
 
  private:
-  static void Sound(int hz) {
-    if (window::sound::state.device) window::sound::Push(window::sound::Micros(), hz);
-  }
+  static void Sound(int hz) { window::sound::Push(window::sound::Micros(), hz); }
 };
 
-bool Set(const char* name) {
+const char* Env(const char* name) {
   const char* v = std::getenv(name);
-  return v && *v;
+  return v && *v ? v : nullptr;
 }
+
+std::string problem;
 
 }  // namespace
 
-bool WindowAvailable() {
-  if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) return false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
-}
+bool WindowAvailable() { return Env("SDL_VIDEODRIVER") || Env("DISPLAY") || Env("WAYLAND_DISPLAY"); }
 
 std::unique_ptr<FrontEnd> MakeWindow(const Options& options, const ProgramInfo& info) {
-  if (!WindowAvailable() || !window::Open(options, info)) return nullptr;
-  return std::make_unique<Window>();
+  problem.clear();
+  if (!WindowAvailable()) {
+    problem = "no display (DISPLAY is not set)";
+    return nullptr;
+  }
+  switch (window::Open(options, info)) {
+    case window::Failure::None: return std::make_unique<Window>();
+    case window::Failure::NoLibrary: problem = "SDL2 (libSDL2-2.0.so.0) is not installed"; break;
+    case window::Failure::NoDisplay: {
+      const char* name = Env("DISPLAY") ? Env("DISPLAY") : Env("WAYLAND_DISPLAY");
+      problem = std::string("cannot reach the display") + (name ? std::string(" ") + name : std::string());
+      break;
+    }
+    case window::Failure::NoWindow: problem = "cannot open a window"; break;
+  }
+  return nullptr;
 }
+
+std::string WindowProblem() { return problem; }
 
 }  // namespace host

@@ -76,7 +76,8 @@ KeyPress MapKey(int32_t sym, uint16_t mod) {
 }
 
 Hotkey HotkeyFor(int32_t sym, uint16_t mod) {
-  if (sym == SDLK_PRINTSCREEN) return Hotkey::Screenshot;
+  // Ctrl+F5 for keyboards (and desktops) that keep PrintScreen to themselves.
+  if (sym == SDLK_PRINTSCREEN || (sym == SDLK_F5 && (mod & KMOD_CTRL))) return Hotkey::Screenshot;
   if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) return Hotkey::FullScreen;
   return Hotkey::None;
 }

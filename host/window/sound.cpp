@@ -1,15 +1,13 @@
-// The window's speaker: the event queue, the PolyBLEP square-wave voices and
-// the SDL audio device that pulls them.
+// The speaker's event queue and its PolyBLEP square-wave voices; the device
+// that pulls them lives in device.cpp.
 #include "host/window/sound.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 
 namespace host::window::sound {
 
-State state;
+State& state = *new State;
 
 void State::Reset() {
   std::lock_guard<std::mutex> guard(lock);
@@ -17,7 +15,11 @@ void State::Reset() {
   tone = beep = Voice{};
   beepLeft = 0;
   windowStart = -1;
-  device = 0;
+  delay = 0;
+  silentSince = -1;
+  device = Device::Closed;
+  id = 0;
+  wanted = idle = stopping = false;
 }
 
 namespace {
@@ -71,26 +73,32 @@ void Apply(const Event& e) {
   if (state.tone.on) state.tone.step = static_cast<double>(e.hz) / kRate;
 }
 
-void Callback(void*, Uint8* stream, int len) {
-  Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)), Micros());
-}
+bool Quiet(const Voice& v) { return !v.on && v.level == 0; }
 
 }  // namespace
 
 void Push(int64_t micros, int hz) {
-  std::lock_guard<std::mutex> guard(state.lock);
-  size_t cap = state.queue.size();
-  if (state.count == cap) {
-    // The device has stalled: keep where the speaker ends up.
-    state.queue[(state.head + cap - 1) % cap] = Event{micros, hz};
-    return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.device == Device::Failed) return;
+    size_t cap = state.queue.size();
+    if (state.count == cap) {
+      // The device has stalled: keep where the speaker ends up.
+      state.queue[(state.head + cap - 1) % cap] = Event{micros, hz};
+    } else {
+      state.queue[(state.head + state.count) % cap] = Event{micros, hz};
+      ++state.count;
+    }
+    state.idle = false;
+    if (state.device == Device::Closed && !state.wanted) wake = state.wanted = true;
   }
-  state.queue[(state.head + state.count) % cap] = Event{micros, hz};
-  ++state.count;
+  if (wake) state.changed.notify_all();
 }
 
 void Render(float* out, int n, int64_t now) {
   size_t taken = 0;
+  bool queued;
   {
     std::lock_guard<std::mutex> guard(state.lock);
     size_t cap = state.queue.size();
@@ -99,6 +107,7 @@ void Render(float* out, int n, int64_t now) {
       state.head = (state.head + 1) % cap;
       --state.count;
     }
+    queued = state.count > 0;
   }
   // The buffer stands for the time since the last one; after a stall (or at
   // the start) for one buffer's time.
@@ -119,6 +128,21 @@ void Render(float* out, int n, int64_t now) {
   }
   Synthesize(out + at, n - at);
   state.windowStart = now;
+  // Long enough silence lets the device go.
+  if (queued || !Quiet(state.tone) || !Quiet(state.beep)) {
+    state.silentSince = -1;
+  } else if (state.silentSince < 0) {
+    state.silentSince = now;
+    state.delay = 0;  // nothing is late any more: the next sound plays on time
+  } else if (now - state.silentSince >= kIdleCloseMicros) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> guard(state.lock);
+      wake = !state.idle && state.count == 0;
+      if (wake) state.idle = true;
+    }
+    if (wake) state.changed.notify_all();
+  }
 }
 
 int64_t Micros() {
@@ -126,30 +150,9 @@ int64_t Micros() {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{}, have{};
-  want.freq = kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kBufferSamples;
-  want.callback = Callback;
-  // No changes allowed: SDL converts to whatever the device wants.
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  state.device = id;
-  SDL_PauseAudioDevice(id, 0);
-  return true;
-}
-
-void Close() {
-  if (state.device == 0) return;
-  SDL_CloseAudioDevice(state.device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  state.Reset();
+bool Failed() {
+  std::lock_guard<std::mutex> guard(state.lock);
+  return state.device == Device::Failed;
 }
 
 }  // namespace host::window::sound

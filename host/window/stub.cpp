@@ -12,4 +12,6 @@ std::unique_ptr<FrontEnd> MakeWindow(const Options& options, const ProgramInfo& 
   return nullptr;
 }
 
+std::string WindowProblem() { return "this build has no window (built without SDL2)"; }
+
 }  // namespace host

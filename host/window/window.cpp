@@ -1,41 +1,59 @@
-// The window's life: opening it at a size that shows the frame whole, the
-// loop that sleeps until an event, a new screen or the next blink, drawing,
-// input to the core, the hotkeys, and the hold after the program ends.
+// The window's life: opening it at a size that fits the desktop, the loop
+// that sleeps until an event, a new screen or the next blink, drawing only
+// what changed, input to the core, the hotkeys, the screenshot, and the hold
+// after the program ends.
 #include "host/window/window.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <thread>
 
+#include "host/core.h"
 #include "host/dump.h"
 #include "host/window/keys.h"
+#include "host/window/sdl.h"
 #include "host/window/sound.h"
 
 namespace host::window {
+
+using sdl::api;
 
 State& state = *new State;
 
 void State::Reset() {
   options = Options{};
   program.clear();
+  machine.clear();
   window = nullptr;
   scratch = nullptr;
   wakeEvent = 0;
+  scaling = Scaling::Sharp;
+  settingsPath.clear();
+  saved = settings::Settings{};
   shown = Screen{};
   haveScreen = cursorShown = blinkShown = false;
   frame.clear();
   previous.clear();
-  converted.clear();
-  frameW = frameH = 0;
   phase = Phase{};
   frameStale = drawAll = true;
+  phaseStale = false;
+  scaler = Scaler{};
   picture = Rect{};
-  margin = 0;
+  outW = outH = surfaceW = surfaceH = 0;
+  border = -1;
   start = lastDraw = 0;
-  fullScreen = quitPosted = holdOver = hostCursorHidden = false;
+  fullScreen = quitPosted = holdOver = hostCursorHidden = soundReported = false;
   mouseX = mouseY = -1;
+  title.clear();
+  banner.clear();
+  notice.clear();
+  noticeUntil = -1;
   std::lock_guard<std::mutex> guard(lock);
   pending = Screen{};
   fresh = false;
@@ -46,11 +64,14 @@ void State::Reset() {
 
 namespace {
 
-constexpr int64_t kFrameMicros = 16667;    // draw at most 60 times a second
-constexpr int64_t kIdleMicros = 1000000;   // wake now and then all the same
+constexpr int64_t kFrameMicros = 16667;     // draw at most 60 times a second
+constexpr int64_t kIdleMicros = 1000000;    // wake now and then all the same
+constexpr int64_t kNoticeMicros = 2000000;  // "saved NAME" stays this long
 // Until the first screen: the PC's and the Z-100's 640-pixel-wide frames.
 constexpr int kNominalWidth = 640;
 constexpr double kNominalAspect = 4.0 / 3.0;
+// The default window takes at most this much of the desktop.
+constexpr double kDesktopShare = 0.9;
 
 int64_t Now() { return sound::Micros() - state.start; }
 
@@ -58,25 +79,25 @@ void Wake() {
   if (state.wakePending.exchange(true)) return;
   SDL_Event ev{};
   ev.type = state.wakeEvent;
-  SDL_PushEvent(&ev);
+  api.PushEvent(&ev);
 }
 
-// The largest whole-number scale whose window fits the display with room
-// for its frame; 1 at least.
-int DefaultScale() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = 1;
-  for (int k = 2; k <= 8; ++k) {
-    int w, h;
-    SizeFor(kNominalWidth, kNominalAspect, true, k, w, h);
-    if (w > usable.w * 9 / 10 || h > usable.h * 9 / 10) break;
-    scale = k;
-  }
-  return scale;
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
 }
 
-bool DrawDue() { return state.frameStale || state.drawAll; }
+const char* DisplayDrivers() {
+  if (Env("SDL_VIDEODRIVER")) return nullptr;
+  bool x11 = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY");
+  return x11 && wayland ? "x11,wayland" : x11 ? "x11" : wayland ? "wayland" : nullptr;
+}
+
+bool HasPicture() {
+  const Screen& s = state.shown;
+  return state.haveScreen && s.width > 0 && s.height > 0 &&
+         s.pixels.size() >= static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
+}
 
 void TakeScreen() {
   state.wakePending = false;
@@ -90,23 +111,48 @@ void TakeScreen() {
   state.frameStale = true;
 }
 
-// Scales `region` (machine pixels) into the window; the output rectangle.
-Rect Paint(SDL_Surface* out, const Rect& region) {
-  const Screen& s = state.shown;
-  if (out->format->BytesPerPixel == 4) {
-    return Scale(state.converted.data(), s.width, s.height, state.picture, region,
-                 static_cast<uint32_t*>(out->pixels), out->pitch / 4);
-  }
+void ShowTitle() {
+  std::string title = state.program + " \u2014 " + (state.banner.empty() ? state.machine : state.banner);
+  if (!state.notice.empty()) title += " \u2014 " + state.notice;
+  if (title == state.title) return;
+  state.title = title;
+  api.SetWindowTitle(state.window, title.c_str());
+}
+
+bool Direct(const SDL_Surface* out) {
+  // The frame's own layout: written straight into the window's pixels.
+  return out->format->format == SDL_PIXELFORMAT_ARGB8888 || out->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// The 32-bit 0xRRGGBB pixels to draw into: the window's own, or a scratch
+// surface of its size blitted over after.
+SDL_Surface* Target(SDL_Surface* out) {
+  if (Direct(out)) return out;
   if (!state.scratch || state.scratch->w != out->w || state.scratch->h != out->h) {
-    SDL_FreeSurface(state.scratch);
-    state.scratch = SDL_CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!state.scratch) return Rect{};
+    api.FreeSurface(state.scratch);
+    state.scratch = api.CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, SDL_PIXELFORMAT_ARGB8888);
   }
-  Rect o = Scale(state.frame.data(), s.width, s.height, state.picture, region,
-                 static_cast<uint32_t*>(state.scratch->pixels), state.scratch->pitch / 4);
-  SDL_Rect r{o.x, o.y, o.w, o.h};
-  SDL_BlitSurface(state.scratch, &r, out, &r);
-  return o;
+  return state.scratch;
+}
+
+void FillRect(SDL_Surface* t, const Rect& r, uint32_t rgb) {
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, t->h); ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + static_cast<ptrdiff_t>(y) * t->pitch);
+    std::fill(row + std::max(r.x, 0), row + std::min(r.x + r.w, t->w), 0xFF000000u | rgb);
+  }
+}
+
+// The part of the window's surface that is on the screen: all of it, but
+// where a full-screen switch was not carried out (no window manager) the
+// surface has the desktop's size and the window has kept its own.
+void MeasureView(const SDL_Surface* out) {
+  state.surfaceW = state.outW = out->w;
+  state.surfaceH = state.outH = out->h;
+  int w, h;
+  if (sdl::DrawableSize(state.window, w, h) && w > 0 && h > 0) {
+    state.outW = std::min(state.outW, w);
+    state.outH = std::min(state.outH, h);
+  }
 }
 
 // Draws the pixels that changed since the last draw (all of them after a
@@ -114,51 +160,76 @@ Rect Paint(SDL_Surface* out, const Rect& region) {
 // next to nothing.
 void Draw() {
   state.lastDraw = Now();
-  SDL_Surface* out = SDL_GetWindowSurface(state.window);
+  SDL_Surface* out = api.GetWindowSurface(state.window);
   if (!out) return;
   const Screen& s = state.shown;
-  bool picture = state.haveScreen && s.width > 0 && s.height > 0;
-  bool all = state.drawAll;
-  Rect region;
+  bool picture = HasPicture();
+  bool all = state.drawAll || out->w != state.surfaceW || out->h != state.surfaceH;
+  if (all) MeasureView(out);
+  std::vector<Rect> regions;
   if (picture && state.frameStale) {
+    bool sameSize = state.frame.size() == static_cast<size_t>(s.width) * static_cast<size_t>(s.height) &&
+                    state.scaler.frameW == s.width && state.scaler.frameH == s.height;
     std::swap(state.frame, state.previous);
     Compose(s, state.phase, state.frame);
-    all = all || state.frameW != s.width || state.frameH != s.height;
-    if (!all) region = Changed(state.previous, state.frame, s.width, s.height);
-    state.frameW = s.width;
-    state.frameH = s.height;
-    if (out->format->BytesPerPixel == 4) {
-      state.converted.resize(state.frame.size());
-      SDL_ConvertPixels(s.width, s.height, SDL_PIXELFORMAT_ARGB8888, state.frame.data(), s.width * 4,
-                        out->format->format, state.converted.data(), s.width * 4);
+    if (!sameSize) all = true;
+    else regions.push_back(Changed(state.previous, state.frame, s.width, s.height));
+  } else if (picture && state.phaseStale) {
+    regions = ComposePhase(s, state.phase, state.frame);
+  }
+  state.frameStale = state.phaseStale = false;
+  Rect fit = picture ? Fit(s.width, s.height, s.aspect, s.border >= 0, state.outW, state.outH, state.scaling) : Rect{};
+  int border = picture && s.border >= 0 ? static_cast<int>(s.palette[s.border & 15] & 0xFFFFFF) : -1;
+  all = all || fit != state.picture || border != state.border;
+  state.picture = fit;
+  state.border = border;
+  state.drawAll = false;
+  if (picture) Prepare(state.scaler, state.scaling, s.width, s.height, fit);
+  if (!all) {
+    regions.erase(std::remove_if(regions.begin(), regions.end(), [](const Rect& r) { return r.w < 1 || r.h < 1; }),
+                  regions.end());
+    if (regions.empty()) return;
+  }
+  SDL_Surface* t = Target(out);
+  if (!t) return;
+  if (SDL_MUSTLOCK(t) && api.LockSurface(t) != 0) return;
+  std::vector<SDL_Rect> rects;
+  if (all) {
+    // Black bars; round the picture a band of the border colour, as the
+    // monitor shows the overscan.
+    FillRect(t, Rect{0, 0, t->w, t->h}, 0);
+    if (border >= 0) {
+      int band = Band(true, fit.h);
+      FillRect(t, Rect{fit.x - band, fit.y - band, fit.w + 2 * band, fit.h + 2 * band}, static_cast<uint32_t>(border));
+    }
+    if (picture) Scale(state.scaler, state.frame.data(), Rect{0, 0, s.width, s.height}, static_cast<uint32_t*>(t->pixels), t->pitch / 4);
+    rects.push_back(SDL_Rect{0, 0, t->w, t->h});
+  } else {
+    for (const Rect& r : regions) {
+      Rect o = Scale(state.scaler, state.frame.data(), r, static_cast<uint32_t*>(t->pixels), t->pitch / 4);
+      if (o.w > 0 && o.h > 0) rects.push_back(SDL_Rect{o.x, o.y, o.w, o.h});
     }
   }
-  state.frameStale = false;
-  Rect fit = picture ? Fit(s.width, s.height, s.aspect, s.border >= 0, out->w, out->h) : Rect{};
-  uint32_t margin = picture && s.border >= 0 ? s.palette[s.border & 15] & 0xFFFFFF : 0;
-  all = all || fit != state.picture || margin != state.margin;
-  state.picture = fit;
-  state.margin = margin;
-  state.drawAll = false;
-  if (all) region = picture ? Rect{0, 0, s.width, s.height} : Rect{};
-  if (!all && (region.w < 1 || region.h < 1)) return;
-  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-  if (all) {
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, static_cast<Uint8>(margin >> 16),
-                                          static_cast<Uint8>(margin >> 8), static_cast<Uint8>(margin)));
+  if (picture && !state.banner.empty()) {
+    Rect b = DrawBanner(state.banner, fit, static_cast<uint32_t*>(t->pixels), t->pitch / 4);
+    if (!all && b.w > 0) rects.push_back(SDL_Rect{b.x, b.y, b.w, b.h});
   }
-  Rect o = picture ? Paint(out, region) : Rect{};
-  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  SDL_Rect r{o.x, o.y, o.w, o.h};
+  if (SDL_MUSTLOCK(t)) api.UnlockSurface(t);
+  if (t != out) {
+    for (SDL_Rect& r : rects) {
+      SDL_Rect d = r;
+      api.UpperBlit(t, &r, out, &d);
+    }
+  }
   if (all) {
-    SDL_UpdateWindowSurface(state.window);
-  } else if (o.w > 0 && o.h > 0) {
-    SDL_UpdateWindowSurfaceRects(state.window, &r, 1);
+    api.UpdateWindowSurface(state.window);
+  } else if (!rects.empty()) {
+    api.UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
   }
   // The machine's pointer stands in for the host's while it is shown.
   bool hide = picture && s.pointer.visible;
   if (hide != state.hostCursorHidden) {
-    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    api.ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     state.hostCursorHidden = hide;
   }
 }
@@ -167,13 +238,14 @@ void Draw() {
 // shown now (its draw may still be due); false before the first screen.
 bool MachinePoint(int wx, int wy, int& x, int& y) {
   const Screen& s = state.shown;
-  if (!state.haveScreen || s.width < 1 || s.height < 1) return false;
+  if (!HasPicture()) return false;
   int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(state.window, &ww, &wh);
-  SDL_GetWindowSizeInPixels(state.window, &ow, &oh);
+  api.GetWindowSize(state.window, &ww, &wh);
+  sdl::SizeInPixels(state.window, ow, oh);
   int px = static_cast<int>(static_cast<int64_t>(wx) * ow / std::max(ww, 1));
   int py = static_cast<int>(static_cast<int64_t>(wy) * oh / std::max(wh, 1));
-  Rect picture = Fit(s.width, s.height, s.aspect, s.border >= 0, ow, oh);
+  int vw = state.outW > 0 ? std::min(state.outW, ow) : ow, vh = state.outH > 0 ? std::min(state.outH, oh) : oh;
+  Rect picture = Fit(s.width, s.height, s.aspect, s.border >= 0, vw, vh, state.scaling);
   ToMachine(picture, s.width, s.height, px, py, x, y);
   return true;
 }
@@ -200,24 +272,52 @@ std::string ScreenshotName() {
   std::string base = state.program + "-" + stamp;
   std::error_code ec;
   for (int n = 2;; ++n) {
-    if (!std::filesystem::exists(base + ".png", ec) && !std::filesystem::exists(base + ".txt", ec)) {
+    if (!std::filesystem::exists(base + ".png", ec) && !std::filesystem::exists(base + ".txt", ec) &&
+        !std::filesystem::exists(base + "-seen.png", ec)) {
       return base;
     }
     base = state.program + "-" + stamp + "-" + std::to_string(n);
   }
 }
 
-void Screenshot() {
-  if (!state.haveScreen) return;
-  std::string name = ScreenshotName();
-  if (!dump::WritePng(state.shown, name + ".png") || !dump::WriteText(state.shown, name + ".txt")) {
-    ErrorLine(state.program + ": cannot write the screenshot " + name + ".png");
+bool WriteRgbPng(const std::vector<uint32_t>& pixels, int w, int h, const std::string& path) {
+  if (w < 1 || h < 1) return false;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  for (size_t i = 0; i < pixels.size() && i * 3 + 2 < rgb.size(); ++i) {
+    rgb[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
   }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+void Screenshot() {
+  if (!HasPicture()) return;
+  if (state.frameStale || state.phaseStale) Draw();  // the picture as it is now
+  std::string name = ScreenshotName();
+  // The picture as seen: the frame with its overlays at the window's scale
+  // and shape, without the band and the bars.
+  std::vector<uint32_t> seen;
+  int w = 0, h = 0;
+  SeenPicture(state.frame, state.shown.width, state.shown.height, state.scaling, state.picture, seen, w, h);
+  bool ok = dump::WritePng(state.shown, name + ".png") && dump::WriteText(state.shown, name + ".txt") &&
+            WriteRgbPng(seen, w, h, name + "-seen.png");
+  state.notice = ok ? "saved " + name : "cannot save " + name;
+  state.noticeUntil = Now() + kNoticeMicros;
+  if (!ok) ErrorLine(state.program + ": cannot write the screenshot " + name + ".png in the current folder");
+  ShowTitle();
 }
 
 void ToggleFullScreen() {
   state.fullScreen = !state.fullScreen;
-  SDL_SetWindowFullscreen(state.window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  api.SetWindowFullscreen(state.window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Without a window manager the size may change without an event: the
+  // next draw measures the surface again.
   state.drawAll = true;
 }
 
@@ -288,15 +388,25 @@ void Handle(const SDL_Event& ev) {
   }
 }
 
+bool DrawDue() { return state.frameStale || state.phaseStale || state.drawAll; }
+
 // How long the loop may sleep: until the next blink that shows, the end of
-// the hold, or the next draw a burst of screens held back.
+// the hold or of the notice, or the next draw a burst of screens held back.
 int TimeoutMs(int64_t now, int64_t holdEnd) {
   int64_t until = now + kIdleMicros;
   int64_t blink = NextPhaseChange(now, state.cursorShown, state.blinkShown);
   if (blink >= 0) until = std::min(until, blink);
   if (holdEnd >= 0) until = std::min(until, holdEnd);
+  if (state.noticeUntil >= 0) until = std::min(until, state.noticeUntil);
   if (DrawDue()) until = std::min(until, state.lastDraw + kFrameMicros);
   return static_cast<int>(std::clamp<int64_t>((until - now + 999) / 1000, 1, 1000));
+}
+
+// A held screen says so, in the title and over the picture.
+void BeginHold(const core::Ending& ending) {
+  state.banner = ending.cue;
+  state.drawAll = true;
+  ShowTitle();
 }
 
 void Loop() {
@@ -307,66 +417,129 @@ void Loop() {
     int64_t now = Now();
     if (state.finished && !holding) {
       holding = true;
-      double hold = state.options.hold;
-      if (state.quitPosted || hold == 0) leave = true;
-      if (hold > 0) holdEnd = now + static_cast<int64_t>(hold * 1e6);
+      core::Ending ending = core::EndingOfRun();
+      if (!ending.hold) {
+        leave = true;
+      } else {
+        if (ending.seconds > 0) holdEnd = now + static_cast<int64_t>(ending.seconds * 1e6);
+        BeginHold(ending);
+      }
+    }
+    if (state.noticeUntil >= 0 && now >= state.noticeUntil) {
+      state.notice.clear();
+      state.noticeUntil = -1;
+      ShowTitle();
+    }
+    if (!state.soundReported && sound::Failed()) {
+      state.soundReported = true;
+      ErrorLine(state.program + ": no sound device; the speaker stays silent");
     }
     Phase phase = PhaseAt(now);
     if ((phase.cursorOn != state.phase.cursorOn && state.cursorShown) ||
         (phase.blinkOn != state.phase.blinkOn && state.blinkShown)) {
-      state.frameStale = true;
+      state.phaseStale = true;
     }
     state.phase = phase;
     // The last screen is drawn before the window goes, however soon.
     if (DrawDue() && (leave || now >= state.lastDraw + kFrameMicros)) Draw();
-    if (leave || state.holdOver || (holdEnd >= 0 && now >= holdEnd)) return;
+    if (leave) return;
+    if (state.holdOver || (holdEnd >= 0 && now >= holdEnd)) return;
     SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, TimeoutMs(now, holdEnd))) {
+    if (api.WaitEventTimeout(&ev, TimeoutMs(now, holdEnd))) {
       do {
         Handle(ev);
-      } while (SDL_PollEvent(&ev));
+      } while (api.PollEvent(&ev));
     }
   }
 }
 
+// What this run leaves for the next: the window's scale (unless it ended
+// full screen, which keeps the scale it had), its scaling, full screen.
+void Remember() {
+  if (!state.window || state.settingsPath.empty()) return;
+  settings::Settings now = state.saved;
+  now.scaling = state.scaling;
+  now.fullScreen = state.fullScreen;
+  uint32_t flags = api.GetWindowFlags(state.window);
+  if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+    int w = 0, h = 0;
+    api.GetWindowSize(state.window, &w, &h);
+    // The picture's width in the window, as --scale counts it.
+    Rect fit = Fit(kNominalWidth, 200, kNominalAspect, true, w, h, Scaling::Sharp);
+    if (fit.w > 0) now.scale = std::round(100.0 * fit.w / kNominalWidth) / 100;
+  }
+  if (now == state.saved) return;
+  settings::Save(state.settingsPath, now);
+}
+
 }  // namespace
 
-bool Open(const Options& options, const ProgramInfo& info) {
+double InitialSize(double scale, int desktopW, int desktopH, int& w, int& h) {
+  if (scale <= 0 && (desktopW < 1 || desktopH < 1)) scale = 1;
+  SizeFor(kNominalWidth, kNominalAspect, true, scale > 0 ? scale : 16, w, h);
+  if (desktopW < 1 || desktopH < 1) return scale;
+  int maxW = desktopW, maxH = desktopH;
+  if (scale <= 0) {
+    maxW = static_cast<int>(desktopW * kDesktopShare);
+    maxH = static_cast<int>(desktopH * kDesktopShare);
+    scale = 16;
+  }
+  // The largest window of the same shape inside the limit, by hundredths.
+  while ((w > maxW || h > maxH) && scale > 0.25) {
+    scale = std::floor(std::min(scale * std::min(static_cast<double>(maxW) / w, static_cast<double>(maxH) / h),
+                                scale - 0.01) * 100) / 100;
+    SizeFor(kNominalWidth, kNominalAspect, true, scale, w, h);
+  }
+  return scale;
+}
+
+Failure Open(const Options& options, const ProgramInfo& info) {
   state.Reset();
   state.options = options;
   state.program = info.name ? info.name : "program";
+  state.machine = info.machine ? info.machine : "";
   state.start = sound::Micros();
+  if (!sdl::Load()) return Failure::NoLibrary;
   // Xlib takes the title in the user's character set (the dash is not ASCII).
   std::setlocale(LC_CTYPE, "");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // X11 shows a window's own pixels at once (shared memory), and updates of a
   // few cells stay small; through GL each blink would redraw the window.
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  state.wakeEvent = SDL_RegisterEvents(1);
+  api.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only the display the environment names: probing the others (a Wayland
+  // socket that is not there, the console's DRM devices) makes their
+  // libraries complain on standard error. SDL_VIDEODRIVER still decides.
+  if (const char* drivers = DisplayDrivers()) api.SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  if (!api.WasInit(SDL_INIT_VIDEO) && api.InitSubSystem(SDL_INIT_VIDEO) != 0) return Failure::NoDisplay;
+  state.settingsPath = settings::PathFor(state.program);
+  state.saved = settings::Load(state.settingsPath);
+  state.scaling = options.scaling.value_or(state.saved.scaling.value_or(Scaling::Sharp));
+  state.wakeEvent = api.RegisterEvents(1);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (api.GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   int w, h;
-  SizeFor(kNominalWidth, kNominalAspect, true, options.scale > 0 ? options.scale : DefaultScale(), w, h);
-  std::string title = state.program + " \u2014 " + (info.machine ? info.machine : "");
+  InitialSize(options.scale > 0 ? options.scale : state.saved.scale, usable.w, usable.h, w, h);
+  std::string title = state.program + " \u2014 " + state.machine;
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  state.fullScreen = options.fullscreen;
-  state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (state.wakeEvent == static_cast<uint32_t>(-1) || !state.window || !SDL_GetWindowSurface(state.window)) {
+  state.fullScreen = options.fullscreen || state.saved.fullScreen;
+  if (state.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  state.window = api.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (state.wakeEvent == static_cast<uint32_t>(-1) || !state.window || !api.GetWindowSurface(state.window)) {
     Close();
-    return false;
+    return Failure::NoWindow;
   }
-  SDL_SetWindowMinimumSize(state.window, 320, 240);
-  SDL_StopTextInput();  // keys come as key symbols, so that Ctrl and Alt work
+  state.title = title;
+  api.SetWindowMinimumSize(state.window, 320, 240);
+  api.StopTextInput();  // keys come as key symbols, so that Ctrl and Alt work
+  // The device opens on its own thread while the first frame is drawn.
+  sound::Open(true);
   Draw();
-  sound::Open();  // without a device the window stays silent
-  return true;
+  return Failure::None;
 }
 
 int Run(const std::function<int()>& program) {
   std::thread worker([&program] {
     int code = program();
-    if (sound::state.device) sound::Push(sound::Micros(), 0);
+    sound::Push(sound::Micros(), 0);
     state.exitCode = code;
     state.finished = true;
     Wake();
@@ -378,11 +551,12 @@ int Run(const std::function<int()>& program) {
 
 void Close() {
   sound::Close();
-  SDL_FreeSurface(state.scratch);
-  if (state.window) SDL_DestroyWindow(state.window);
+  Remember();
+  if (state.scratch) api.FreeSurface(state.scratch);
+  if (state.window) api.DestroyWindow(state.window);
   state.scratch = nullptr;
   state.window = nullptr;
-  SDL_Quit();
+  if (sdl::Load()) api.Quit();
 }
 
 void Present(const Screen& screen) {

@@ -14,35 +14,46 @@
 
 #include "host/frontend.h"
 #include "host/window/picture.h"
+#include "host/window/settings.h"
 
 namespace host::window {
 
 struct State {
   Options options;
-  std::string program;  // for the screenshot's name
+  std::string program, machine;  // for the title and the screenshot's name
   SDL_Window* window = nullptr;
-  SDL_Surface* scratch = nullptr;  // for a window whose pixels are not 32-bit
+  SDL_Surface* scratch = nullptr;  // for a window whose pixels are not 0xRRGGBB
   uint32_t wakeEvent = 0;  // SDL user event: a screen came or the program ended
+  Scaling scaling = Scaling::Sharp;
+  std::string settingsPath;
+  settings::Settings saved;  // as loaded, written back when it changed
 
   // The user's thread.
   Screen shown;
   bool haveScreen = false;
   bool cursorShown = false, blinkShown = false;
-  std::vector<uint32_t> frame;      // `shown` as it was last drawn, 0xAARRGGBB
-  std::vector<uint32_t> previous;   // the frame drawn before it
-  std::vector<uint32_t> converted;  // `frame` in the window's pixel format
-  int frameW = 0, frameH = 0;
+  std::vector<uint32_t> frame;     // `shown` as it was last composed, 0xAARRGGBB
+  std::vector<uint32_t> previous;  // the frame composed before it
   Phase phase;
-  bool frameStale = true;  // `frame` must be composed again
+  bool frameStale = true;  // a new screen: `frame` must be composed again
+  bool phaseStale = false; // only the blinking cells must be composed again
   bool drawAll = true;     // the whole window must be drawn again, not what changed
-  Rect picture;            // where the frame went, window pixels
-  uint32_t margin = 0;     // the colour round it, 0xRRGGBB
+  Scaler scaler;
+  Rect picture;            // where the frame went, output pixels
+  int outW = 0, outH = 0;  // the part of the surface on the screen, from its top left
+  int surfaceW = 0, surfaceH = 0;
+  int border = -1;         // the colour of the band round it, 0xRRGGBB; -1 none
   int64_t start = 0, lastDraw = 0;
   bool fullScreen = false;
   bool quitPosted = false;
   bool holdOver = false;
   bool hostCursorHidden = false;
+  bool soundReported = false;
   int mouseX = -1, mouseY = -1;  // the last position the machine was told
+  std::string title;             // as the window shows it now
+  std::string banner;            // the line over the picture of a held screen
+  std::string notice;            // "saved NAME", in the title for a while
+  int64_t noticeUntil = -1;
 
   // Shared with the program's thread.
   std::mutex lock;
@@ -58,12 +69,20 @@ struct State {
 // user's thread may still be drawing from it.
 extern State& state;
 
-// User's thread: the window and the sound. False when no
-// window can be opened.
-bool Open(const Options& options, const ProgramInfo& info);
+// Why a window cannot be opened here.
+enum class Failure : uint8_t { None, NoLibrary, NoDisplay, NoWindow };
+
+// User's thread: SDL, the window and (in the background) the sound.
+Failure Open(const Options& options, const ProgramInfo& info);
 int Run(const std::function<int()>& program);
 void Close();
 // Program's thread.
 void Present(const Screen& screen);
+
+// The window that opens for a screen of the PC's and the Z-100's width,
+// given the desktop's usable size: --scale (or the remembered scale) times
+// the machine's pixels across, at 4:3, never larger than the desktop;
+// without either the largest below 90 % of it. Returns the scale it took.
+double InitialSize(double scale, int desktopW, int desktopH, int& w, int& h);
 
 }  // namespace host::window

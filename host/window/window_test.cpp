@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -11,14 +12,23 @@
 #include "host/test_api.h"
 
 #ifdef VOLTRIX_WINDOW_SDL
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cmath>
 
 #include "host/window/keys.h"
 #include "host/window/picture.h"
+#include "host/window/sdl.h"
+#include "host/window/settings.h"
 #include "host/window/sound.h"
 #include "host/window/window.h"
+#endif
+
+#ifdef VOLTRIX_WINDOW_SDL
+// SDL and the libraries it loads (D-Bus, Xlib) keep a few allocations of
+// their own until the process ends; they are not the window's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\nleak:libdbus-1\nleak:libX11\n"; }
 #endif
 
 namespace host {
@@ -36,6 +46,7 @@ TEST(WindowStub, IsNeverAvailable) {
 using window::Hotkey;
 using window::Phase;
 using window::Rect;
+using window::settings::Settings;
 
 // ---------------------------------------------------------------- keys
 
@@ -76,13 +87,15 @@ TEST(WindowKeys, SymbolsAndModifiersBecomeHostKeys) {
   };
   for (const Case& c : cases) {
     KeyPress k = window::MapKey(c.sym, c.mod);
-    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    SCOPED_TRACE(c.sym);
     EXPECT_EQ(k.key, c.key);
     EXPECT_EQ(k.ch, c.ch);
     EXPECT_EQ(k.mods, c.key == Key::None ? 0 : c.mods);
   }
   EXPECT_EQ(window::HotkeyFor(SDLK_RETURN, KMOD_LALT), Hotkey::FullScreen);
   EXPECT_EQ(window::HotkeyFor(SDLK_PRINTSCREEN, 0), Hotkey::Screenshot);
+  EXPECT_EQ(window::HotkeyFor(SDLK_F5, KMOD_RCTRL), Hotkey::Screenshot);
+  EXPECT_EQ(window::HotkeyFor(SDLK_F5, 0), Hotkey::None);  // the program's own F5
   EXPECT_EQ(window::HotkeyFor(SDLK_RETURN, 0), Hotkey::None);
   EXPECT_EQ(window::HotkeyFor(SDLK_RETURN, KMOD_LCTRL), Hotkey::None);
 }
@@ -131,6 +144,15 @@ TEST(WindowPicture, OverlaysFollowThePhases) {
   window::Compose(s, Phase{false, true}, f);
   EXPECT_EQ(window::Changed(on, f, 16, 8), (Rect{8, 6, 8, 2}));  // only the cursor's lines to draw
   EXPECT_EQ(window::Changed(f, f, 16, 8), Rect{});
+  // A blink phase composes only the blinking cell and the cursor's cell again.
+  std::vector<uint32_t> phased = on, whole;
+  std::vector<Rect> boxes = window::ComposePhase(s, Phase{false, false}, phased);
+  window::Compose(s, Phase{false, false}, whole);
+  EXPECT_EQ(phased, whole);
+  EXPECT_EQ(boxes, (std::vector<Rect>{{0, 0, 16, 8}}));  // the two neighbours joined
+  s.cells[0].blink = false;
+  EXPECT_EQ(window::ComposePhase(s, Phase{true, true}, phased), (std::vector<Rect>{{8, 0, 8, 8}}));
+  s.cells[0].blink = true;
   window::Compose(s, Phase{false, false}, f);
   EXPECT_EQ(Px(f, 3, 3), 0x111111u);   // off phase: foreground in the background colour
   EXPECT_EQ(Px(f, 9, 7), 0x111111u);   // cursor off
@@ -145,37 +167,78 @@ TEST(WindowPicture, OverlaysFollowThePhases) {
   EXPECT_EQ(Px(f, 15, 7), 0u);
 }
 
-TEST(WindowPicture, FitKeepsTheShapeByWholeScales) {
+TEST(WindowPicture, FitKeepsTheShapeInEachScaling) {
+  constexpr Scaling kSharp = Scaling::Sharp, kInteger = Scaling::Integer, kNearest = Scaling::Nearest;
   struct Case {
+    Scaling scaling;
     int fw, fh;
     bool border;
     int ow, oh;
     Rect want;
   };
   const Case cases[] = {
-      {640, 200, false, 1920, 1080, {320, 60, 1280, 960}},  // 2 x 4.8
-      {320, 200, false, 1280, 960, {0, 0, 1280, 960}},      // 4 x 4.8
-      {640, 200, false, 640, 1000, {0, 260, 640, 480}},     // letterboxed above and below
-      {640, 200, false, 1200, 900, {0, 0, 1200, 900}},      // 1x would be lost in the window
-      {640, 200, false, 400, 300, {0, 0, 400, 300}},        // smaller than the frame
-      {640, 200, true, 680, 520, {20, 20, 640, 480}},       // the border band round it
+      // Sharp: the largest 4:3 picture, whatever its factors.
+      {kSharp, 640, 200, false, 1920, 1080, {240, 0, 1440, 1080}},
+      {kSharp, 640, 225, false, 1920, 1080, {240, 0, 1440, 1080}},  // the Z-100 at 4:3 too
+      {kSharp, 320, 200, false, 1280, 960, {0, 0, 1280, 960}},
+      {kSharp, 640, 200, false, 640, 1000, {0, 260, 640, 480}},  // bars above and below
+      {kSharp, 640, 200, false, 400, 300, {0, 0, 400, 300}},     // smaller than the frame
+      {kSharp, 640, 200, true, 680, 520, {20, 20, 640, 480}},    // the border band round it
+      // Integer: whole factors both ways, the PC's 2.4 : 1 pixels as 5 : 2.
+      {kInteger, 640, 200, false, 1920, 1080, {320, 40, 1280, 1000}},
+      {kInteger, 640, 225, false, 1920, 1080, {320, 90, 1280, 900}},
+      {kInteger, 320, 200, false, 1280, 960, {160, 80, 960, 800}},  // 3 x 4 keeps the shape better than 4 x 4
+      {kInteger, 640, 200, false, 400, 300, {0, 0, 400, 300}},  // nothing whole fits: scaled down
+      // Nearest: a whole factor across where it fills most of the room.
+      {kNearest, 640, 200, false, 1920, 1080, {320, 60, 1280, 960}},
+      {kNearest, 640, 200, false, 1200, 900, {0, 0, 1200, 900}},  // 1x would be lost in the window
   };
   for (const Case& c : cases) {
-    Rect r = window::Fit(c.fw, c.fh, 4.0 / 3.0, c.border, c.ow, c.oh);
-    EXPECT_EQ(r, c.want) << c.fw << "x" << c.fh << " in " << c.ow << "x" << c.oh << ": " << r.x << ","
-                         << r.y << " " << r.w << "x" << r.h;
+    Rect r = window::Fit(c.fw, c.fh, 4.0 / 3.0, c.border, c.ow, c.oh, c.scaling);
+    EXPECT_EQ(r, c.want) << static_cast<int>(c.scaling) << ": " << c.fw << "x" << c.fh << " in " << c.ow << "x"
+                         << c.oh << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
   }
-  for (int k = 1; k <= 4; ++k) {  // the window of --scale=k shows the frame at k
+  for (int k = 1; k <= 4; ++k) {  // the window of --scale=k shows the frame k times across
     int w, h;
     window::SizeFor(640, 4.0 / 3.0, true, k, w, h);
-    EXPECT_EQ(window::Fit(640, 200, 4.0 / 3.0, true, w, h).w, 640 * k) << k;
+    EXPECT_EQ(window::Fit(640, 200, 4.0 / 3.0, true, w, h, kSharp).w, 640 * k) << k;
   }
-  // A Z-100 frame: tall pixels, a circle r wide is r * 567 / 1300 high.
-  double z100 = 640.0 / 225 * 567 / 1300;
-  Rect z = window::Fit(640, 225, z100, false, 1280, 1200);
-  EXPECT_EQ(z.w, 1280);
-  EXPECT_NEAR(z.h, 1280 / z100, 1);
 }
+
+TEST(WindowPicture, FirstWindowFitsTheDesktop) {
+  struct Case {
+    double scale;  // --scale or the remembered one, 0 none
+    int dw, dh;    // the desktop's usable size, 0 unknown
+    double share;  // of the desktop the window may take
+    double want;   // the scale it takes; 0: the largest inside the share
+  };
+  const Case cases[] = {
+      {0, 1920, 1080, 0.9, 0}, {0, 1280, 1024, 0.9, 0}, {0, 3840, 2160, 0.9, 0}, {0, 800, 600, 0.9, 0},
+      {2, 1920, 1080, 1.0, 2},    // twice the machine's pixels across
+      {2.5, 1920, 1080, 1.0, 0},  // larger than the desktop: the largest inside it
+      {1.5, 0, 0, 0, 1.5},
+      {0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    int w, h;
+    double k = window::InitialSize(c.scale, c.dw, c.dh, w, h);
+    SCOPED_TRACE(std::to_string(c.scale) + " on " + std::to_string(c.dw) + "x" + std::to_string(c.dh));
+    if (c.want > 0) {
+      EXPECT_DOUBLE_EQ(k, c.want);
+    }
+    int sw, sh;
+    window::SizeFor(640, 4.0 / 3.0, true, k, sw, sh);
+    EXPECT_EQ(w, sw);
+    EXPECT_EQ(h, sh);
+    if (c.dw == 0) continue;
+    EXPECT_LE(w, c.dw * c.share);
+    EXPECT_LE(h, c.dh * c.share);
+    if (c.want > 0) continue;
+    window::SizeFor(640, 4.0 / 3.0, true, k + 0.02, sw, sh);  // a little larger no longer fits
+    EXPECT_TRUE(sw > c.dw * c.share || sh > c.dh * c.share) << w << "x" << h;
+  }
+}
+
 
 TEST(WindowPicture, OutputPointsMapBackToMachinePixels) {
   Rect r{320, 60, 1280, 960};
@@ -193,31 +256,152 @@ TEST(WindowPicture, OutputPointsMapBackToMachinePixels) {
 
 TEST(WindowPicture, ScalingARegionAgainMeetsTheRestExactly) {
   constexpr int fw = 7, fh = 3, ow = 23, oh = 17;
-  std::vector<uint32_t> frame(fw * fh);
-  for (size_t i = 0; i < frame.size(); ++i) frame[i] = 0x1000u + static_cast<uint32_t>(i);
-  const Rect picture{2, 3, 19, 11};  // uneven factors both ways
-  std::vector<uint32_t> whole(ow * oh, 0);
-  EXPECT_EQ(window::Scale(frame.data(), fw, fh, picture, Rect{0, 0, fw, fh}, whole.data(), ow), picture);
-  for (int y = 0; y < oh; ++y) {
-    for (int x = 0; x < ow; ++x) {
-      bool inside = x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
-      int mx, my;
-      window::ToMachine(picture, fw, fh, x, y, mx, my);
-      ASSERT_EQ(whole[y * ow + x], inside ? frame[my * fw + mx] : 0u) << x << "," << y;
+  std::vector<uint32_t> frame(fw * fh), changed(fw * fh);
+  for (size_t i = 0; i < frame.size(); ++i) {
+    frame[i] = 0xFF000000u | (0x102030u * static_cast<uint32_t>(i + 1));
+    changed[i] = frame[i];
+  }
+  const Rect region{3, 1, 2, 1};
+  for (int y = region.y; y < region.y + region.h; ++y) {
+    for (int x = region.x; x < region.x + region.w; ++x) changed[y * fw + x] = 0xFFFFFFFFu;
+  }
+  for (Scaling mode : {Scaling::Sharp, Scaling::Integer, Scaling::Nearest}) {
+    for (const Rect& picture : {Rect{2, 3, 19, 11}, Rect{1, 2, 21, 9}, Rect{3, 1, 5, 2}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " into " + std::to_string(picture.w) + "x" +
+                   std::to_string(picture.h));
+      window::Scaler s;
+      window::Prepare(s, mode, fw, fh, picture);
+      std::vector<uint32_t> before(ow * oh, 0), after(ow * oh, 0);
+      EXPECT_EQ(window::Scale(s, frame.data(), Rect{0, 0, fw, fh}, before.data(), ow), picture);
+      window::Scale(s, changed.data(), Rect{0, 0, fw, fh}, after.data(), ow);
+      // The region drawn again over the old picture gives the new one.
+      std::vector<uint32_t> redrawn = before;
+      Rect o = window::Scale(s, changed.data(), region, redrawn.data(), ow);
+      for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+          ASSERT_EQ(redrawn[y * ow + x], after[y * ow + x]) << x << "," << y;
+          bool inside = x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h;
+          bool inPicture = x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
+          if (!inPicture) {
+            ASSERT_EQ(after[y * ow + x], 0u) << x << "," << y;
+          }
+          if (before[y * ow + x] != after[y * ow + x]) {
+            ASSERT_TRUE(inside) << x << "," << y;
+          }
+        }
+      }
+      if (mode == Scaling::Sharp) continue;
+      for (int y = picture.y; y < picture.y + picture.h; ++y) {  // each pixel one machine pixel
+        for (int x = picture.x; x < picture.x + picture.w; ++x) {
+          int mx, my;
+          window::ToMachine(picture, fw, fh, x, y, mx, my);
+          ASSERT_EQ(before[y * ow + x], frame[my * fw + mx]) << x << "," << y;
+        }
+      }
     }
   }
-  // One cell again, on a cleared output: exactly its own pixels come back.
-  std::vector<uint32_t> part(ow * oh, 0);
-  Rect o = window::Scale(frame.data(), fw, fh, picture, Rect{3, 1, 2, 1}, part.data(), ow);
-  for (int y = 0; y < oh; ++y) {
-    for (int x = 0; x < ow; ++x) {
-      bool inside = x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h;
-      int mx, my;
-      window::ToMachine(picture, fw, fh, x, y, mx, my);
-      EXPECT_EQ(inside, whole[y * ow + x] != 0 && mx >= 3 && mx < 5 && my == 1) << x << "," << y;
-      EXPECT_EQ(part[y * ow + x], inside ? whole[y * ow + x] : 0u);
+}
+
+// How much of the output each machine row covers when 200 rows go into 960:
+// sharp scaling gives every row the same height (4 whole rows, the seams
+// blended), nearest gives rows of 4 and 5.
+TEST(WindowPicture, SharpScalingKeepsRowsEven) {
+  constexpr int fh = 200, oh = 960;
+  std::vector<double> cover;
+  auto coverage = [&](Scaling mode) {
+    window::Scaler s;
+    window::Prepare(s, mode, 1, fh, Rect{0, 0, 1, oh});
+    cover.assign(fh, 0);
+    for (int y = 0; y < fh; ++y) {
+      std::vector<uint32_t> frame(fh, 0xFF000000u), out(oh, 0);
+      frame[y] = 0xFFFFFFFFu;
+      window::Scale(s, frame.data(), Rect{0, 0, 1, fh}, out.data(), 1);
+      for (uint32_t p : out) cover[y] += (p & 0xFF) / 255.0;
     }
+    auto [lo, hi] = std::minmax_element(cover.begin(), cover.end());
+    return *hi - *lo;
+  };
+  EXPECT_LT(coverage(Scaling::Sharp), 0.1);
+  EXPECT_NEAR(cover[100], 4.8, 0.1);
+  EXPECT_GE(coverage(Scaling::Nearest), 1.0);
+  // A blended row mixes two neighbouring machine rows; most rows are whole.
+  window::Scaler s;
+  window::Prepare(s, Scaling::Sharp, 1, fh, Rect{0, 0, 1, oh});
+  int blended = 0;
+  for (const auto& t : s.ys) {
+    EXPECT_TRUE(t.w == 0 || t.b == t.a + 1) << t.a << " " << t.b;
+    blended += t.w != 0;
   }
+  EXPECT_LT(blended, oh / 3);
+}
+
+TEST(WindowPicture, SeenPictureHasTheWindowsShape) {
+  std::vector<uint32_t> frame(640 * 225, 0xFF336699u), seen;
+  int w, h;
+  window::SeenPicture(frame, 640, 225, Scaling::Sharp, Rect{10, 20, 1200, 900}, seen, w, h);
+  EXPECT_EQ(w, 1200);
+  EXPECT_EQ(h, 900);
+  ASSERT_EQ(seen.size(), 1200u * 900u);
+  EXPECT_EQ(seen[450 * 1200 + 600], 0xFF336699u);
+  window::SeenPicture(frame, 640, 225, Scaling::Sharp, Rect{}, seen, w, h);  // not drawn yet: 4:3 at 1x
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
+// ---------------------------------------------------------------- settings
+
+TEST(WindowSettings, RoundTripAndBadFiles) {
+  const Settings kept[] = {
+      Settings{},
+      Settings{2.5, Scaling::Integer, true},
+      Settings{1, Scaling::Nearest, false},
+      Settings{0.25, Scaling::Sharp, false},
+  };
+  for (const Settings& s : kept) {
+    std::optional<Settings> back = window::settings::Parse(window::settings::Format(s));
+    ASSERT_TRUE(back.has_value()) << window::settings::Format(s);
+    EXPECT_EQ(*back, s) << window::settings::Format(s);
+  }
+  const char* bad[] = {
+      "scale=2\nscaling=smooth\n",  // a mode there is none of
+      "scale=-1\n",
+      "scale=1e300\n",
+      "scale=nan\n",
+      "scale=2x\n",
+      "fullscreen=yes\n",
+      "colour=green\n",             // a key there is none of
+      "just words\n",
+      "\x89PNG\r\n\x1a\n",
+  };
+  for (const char* text : bad) EXPECT_FALSE(window::settings::Parse(text).has_value()) << text;
+  EXPECT_EQ(window::settings::Parse("# a comment\r\n\r\nscale=3\r\n"), (Settings{3, std::nullopt, false}));
+
+  auto dir = std::filesystem::temp_directory_path() / ("settings_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::string path = (dir / "prog" / "window.conf").string();
+  EXPECT_EQ(window::settings::Load(path), Settings{});  // no file yet
+  ASSERT_TRUE(window::settings::Save(path, kept[1]));   // the folder is made
+  EXPECT_EQ(window::settings::Load(path), kept[1]);
+  std::ofstream(path) << "scale=2\nscaling=wobbly\n";
+  EXPECT_EQ(window::settings::Load(path), Settings{});  // a bad file is as none
+  std::filesystem::resize_file(path, 1 << 20);
+  EXPECT_EQ(window::settings::Load(path), Settings{});
+  ASSERT_TRUE(window::settings::Save(path, kept[2]));  // and is replaced whole
+  EXPECT_EQ(window::settings::Load(path), kept[2]);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "prog"), {}), 1);  // no leftovers
+  std::filesystem::remove_all(dir);
+
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(window::settings::PathFor("voltrix-pc"), "/cfg/voltrix-pc/window.conf");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(window::settings::PathFor("quombex"), "/home/u/.config/quombex/window.conf");
+  unsetenv("HOME");
+  EXPECT_EQ(window::settings::PathFor("quombex"), "");
+  unsetenv("XDG_CONFIG_HOME");
+  if (home) setenv("HOME", savedHome.c_str(), 1);
 }
 
 // ---------------------------------------------------------------- sound
@@ -225,12 +409,12 @@ TEST(WindowPicture, ScalingARegionAgainMeetsTheRestExactly) {
 class WindowSound : public ::testing::Test {
  protected:
   void SetUp() override { window::sound::state.Reset(); }
-  // Renders from 0 to `until` micros in callbacks of one buffer each.
-  std::vector<float> RenderUntil(int64_t until) {
+  // Renders from `from` to `until` micros in callbacks of one buffer each.
+  std::vector<float> RenderUntil(int64_t until, int64_t from = 0) {
     constexpr int n = window::sound::kBufferSamples;
     constexpr int64_t step = int64_t{n} * 1000000 / window::sound::kRate;
     std::vector<float> out;
-    for (int64_t t = step; t <= until; t += step) {
+    for (int64_t t = from + step; t <= until; t += step) {
       out.resize(out.size() + n);
       window::sound::Render(out.data() + out.size() - n, n, t);
     }
@@ -286,6 +470,17 @@ TEST_F(WindowSound, BeepIsShort) {
   EXPECT_EQ(v.back(), 0.0f);
 }
 
+TEST_F(WindowSound, LongSilenceLetsTheDeviceGo) {
+  window::sound::Push(0, 500);
+  window::sound::Push(50000, 0);
+  RenderUntil(window::sound::kIdleCloseMicros / 2);
+  EXPECT_FALSE(window::sound::state.idle);  // a short pause keeps it
+  RenderUntil(window::sound::kIdleCloseMicros + 200000, window::sound::kIdleCloseMicros / 2);
+  EXPECT_TRUE(window::sound::state.idle);
+  window::sound::Push(window::sound::kIdleCloseMicros + 300000, 440);  // the next sound wants it back
+  EXPECT_FALSE(window::sound::state.idle);
+}
+
 // ---------------------------------------------------------------- whole runs
 
 // A test program: a fixed pattern in all sixteen colours with the pointer on
@@ -317,7 +512,7 @@ int PatternBoot() {
 std::vector<InputEvent> received;
 void Record(const InputEvent& ev) { received.push_back(ev); }
 
-void PushSdl(SDL_Event ev) { SDL_PushEvent(&ev); }
+void PushSdl(SDL_Event ev) { sdl::api.PushEvent(&ev); }
 
 // Waits until `count` events came; false when they do not come within a few
 // seconds, so that a lost event fails the test instead of hanging it.
@@ -382,15 +577,20 @@ class WindowRun : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The window's own pixels, not GL: no GL library is loaded (or leaks).
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    if (!WindowAvailable()) GTEST_SKIP() << "SDL's offscreen driver cannot be started";
+    if (!sdl::Load() || (!sdl::api.WasInit(SDL_INIT_VIDEO) && sdl::api.InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+      GTEST_SKIP() << "SDL's offscreen driver cannot be started";
+    }
     received.clear();
     dir = std::filesystem::temp_directory_path() / ("window_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // the settings of these runs
     home = std::filesystem::current_path();
     std::filesystem::current_path(dir);  // screenshots land here
   }
   void TearDown() override {
     if (dir.empty()) return;
+    unsetenv("XDG_CONFIG_HOME");
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
   }
@@ -438,15 +638,196 @@ TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
   EXPECT_EQ(received[2].button, Button::Right);
   EXPECT_EQ(received[2].x, 320);
   EXPECT_EQ(received[2].y, 100);
-  int pngs = 0, texts = 0;
+  // The screenshot: the machine's pixels, the picture as it was seen, the text.
+  int pngs = 0, texts = 0, seen = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     std::string name = e.path().filename().string();
-    bool ours = testing::internal::RE::PartialMatch(name, "^wintest-[0-9]{8}-[0-9]{6}\\.");
-    pngs += ours && e.path().extension() == ".png";
-    texts += ours && e.path().extension() == ".txt";
+    pngs += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.png");
+    texts += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.txt");
+    if (testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}-seen\\.png")) {
+      ++seen;
+      int w = 0, h = 0;
+      ReadPng(e.path().string(), w, h);
+      EXPECT_EQ(w, 640);  // 4:3, as in the window
+      EXPECT_EQ(h, 480);
+      EXPECT_EQ(window::state.notice, "saved " + name.substr(0, name.size() - 9));
+    }
   }
   EXPECT_EQ(pngs, 1);
   EXPECT_EQ(texts, 1);
+  EXPECT_EQ(seen, 1);
+}
+
+// A Z-100 frame of 640 x 225 without a border: a click goes to the machine
+// pixel under it, one in the bars to the nearest edge.
+void ZFrame(Screen& s) {
+  s.width = 640;
+  s.height = 225;
+  s.cellHeight = 9;
+  s.palette[1] = 0x00FF00;
+  s.pixels.assign(640 * 225, 0);
+  for (int x = 0; x < 640; ++x) s.pixels[112 * 640 + x] = 1;
+}
+
+int ClickBoot() {
+  SetScreenSource(ZFrame);
+  SetInputSink(Record);
+  PollInput();
+  const int at[][2] = {{340, 260}, {679, 519}, {0, 0}};  // middle, bottom right, top left (a bar)
+  for (const auto& p : at) {
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = p[0];
+    click.button.y = p[1];
+    PushSdl(click);
+  }
+  // Each click is the move to it and the press.
+  return AwaitEvents(6) ? 0 : 1;
+}
+
+TEST_F(WindowRun, ClicksOnATallPixelFrameMapBackAndStayOnIt) {
+  ASSERT_EQ(Main({"--window", "--hold=0", "--scale=1"}, ClickBoot), 0);
+  EXPECT_EQ(window::state.picture, (Rect{0, 5, 680, 510}));  // 4:3 in the 680 x 520 window
+  std::vector<std::pair<int, int>> presses;
+  for (const InputEvent& ev : received) {
+    if (ev.type == InputEvent::Type::Press) presses.emplace_back(ev.x, ev.y);
+  }
+  EXPECT_EQ(presses, (std::vector<std::pair<int, int>>{{320, 112}, {639, 224}, {0, 0}}));
+}
+
+void Blank(Screen& s) {
+  Pattern(s);
+  s.pointer.visible = false;
+  std::fill(s.pixels.begin(), s.pixels.end(), 1);
+}
+
+int BlankBoot() {
+  SetScreenSource(Blank);
+  WaitInput();
+  return 0;
+}
+
+int PatternEndsBoot() {
+  SetScreenSource(Pattern);
+  SetInputSink(Record);
+  WaitInput();
+  return 7;
+}
+
+// A held screen says that the program ended, with its code; a break or a
+// blank last screen closes the window at once.
+TEST_F(WindowRun, HoldsOnlyAShownScreenOfAProgramThatEndedByItself) {
+  struct Case {
+    const char* what;
+    const char* script;
+    int (*boot)();
+    bool held;
+  };
+  const Case cases[] = {
+      {"ended by itself", "key a\n", PatternEndsBoot, true},
+      {"after a break", "key Ctrl-C\n", PatternEndsBoot, false},
+      {"on a blank screen", "key a\n", BlankBoot, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream("keys.txt") << c.script;
+    auto from = std::chrono::steady_clock::now();
+    Main({"--window", "--script=keys.txt", "--hold=0.5", "--scale=1"}, c.boot);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    if (c.held) {
+      EXPECT_GE(seconds, 0.5);
+      EXPECT_EQ(window::state.banner, "ended, exit code 7: press a key or close");
+      EXPECT_EQ(window::state.title, "wintest \u2014 ended, exit code 7: press a key or close");
+    } else {
+      EXPECT_LT(seconds, 0.5);
+      EXPECT_EQ(window::state.banner, "");
+      EXPECT_EQ(window::state.title, "wintest \u2014 a test machine");
+    }
+  }
+}
+
+TEST_F(WindowRun, RemembersScaleScalingAndFullScreen) {
+  std::ofstream("keys.txt") << "key a\n";
+  ASSERT_EQ(Main({"--window", "--script=keys.txt", "--hold=0", "--scale=1", "--scaling=integer"}, PatternBoot), 42);
+  std::string path = window::settings::PathFor("wintest");
+  EXPECT_EQ(path, (dir / "config" / "wintest" / "window.conf").string());
+  EXPECT_EQ(window::settings::Load(path), (Settings{1, Scaling::Integer, false}));
+  // The next run opens as this one was left, without the options.
+  ASSERT_EQ(Main({"--window", "--script=keys.txt", "--hold=0"}, PatternBoot), 42);
+  EXPECT_EQ(window::state.scaling, Scaling::Integer);
+  EXPECT_EQ(window::state.outW, 680);
+  EXPECT_EQ(window::state.outH, 520);
+  EXPECT_EQ(window::state.picture, (Rect{20, 60, 640, 400}));  // whole factors: 1 across, 2 down
+  // Options win over what was remembered, and are remembered in turn.
+  ASSERT_EQ(Main({"--window", "--script=keys.txt", "--hold=0", "--scaling=nearest"}, PatternBoot), 42);
+  EXPECT_EQ(window::settings::Load(path), (Settings{1, Scaling::Nearest, false}));
+  std::ofstream(path) << "garbage\n";  // a bad file: the defaults
+  ASSERT_EQ(Main({"--window", "--script=keys.txt", "--hold=0"}, PatternBoot), 42);
+  EXPECT_EQ(window::state.scaling, Scaling::Sharp);
+}
+
+int DrawBoot() {
+  SetScreenSource(Pattern);
+  uint32_t value = 0;
+  ScriptedDraw(6, value);
+  return 0;
+}
+
+// A run ended from inside (a rigged draw out of range) leaves with its own
+// exit code while the window and its sound device still run.
+TEST_F(WindowRun, AFatalEndLeavesWithItsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::ofstream("keys.txt") << "random 9\nkey a\n";
+  EXPECT_EXIT(Main({"--window", "--script=keys.txt", "--hold=0"}, DrawBoot), testing::ExitedWithCode(3), "not below 6");
+}
+
+// With a display named that nothing answers, the window says why it cannot
+// open, and neither SDL nor the sound system says anything on stderr.
+TEST(WindowOpen, StaleDisplayFailsQuietlyWithAReason) {
+  if (sdl::Load() && sdl::api.WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", ":99", 1);  // no server there
+  std::string capture = (std::filesystem::temp_directory_path() / ("stderr_" + std::to_string(::getpid()))).string();
+  std::fflush(stderr);
+  int saved = ::dup(2);
+  std::FILE* f = std::fopen(capture.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  ::dup2(::fileno(f), 2);
+  const ProgramInfo info = {"wintest", "a test machine", "WINTEST.EXE", "", nullptr};
+  std::unique_ptr<FrontEnd> fe = MakeWindow(Options{}, info);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::fclose(f);
+  EXPECT_EQ(fe, nullptr);
+  EXPECT_EQ(WindowProblem(), "cannot reach the display :99");
+  std::ifstream in(capture);
+  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "");
+  std::filesystem::remove(capture);
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(WindowAvailable());
+  EXPECT_EQ(MakeWindow(Options{}, info), nullptr);
+  EXPECT_EQ(WindowProblem(), "no display (DISPLAY is not set)");
+}
+
+int QuietBoot() {
+  SetScreenSource(Pattern);
+  Tone(440);
+  WaitInput();
+  Silence();
+  return 0;
+}
+
+// A headless run with sound never loads SDL and its libraries.
+TEST(WindowOpen, HeadlessRunsNeverLoadSdl) {
+  if (::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD)) GTEST_SKIP() << "SDL already loaded in this process";
+  Options o;
+  o.display = Display::Headless;
+  EXPECT_EQ(test::RunHeadless(o, "key a\n", QuietBoot), 0);
+  EXPECT_EQ(::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 #endif

@@ -17,6 +17,7 @@ int Boot() { return pc::Boot(&voltrix::pcbuild::Program); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const host::ProgramInfo info{"voltrix-pc", "IBM PC", "VOLTRIX.EXE", kKeys, &Boot};
+  host::ProgramInfo info{"voltrix-pc", "IBM PC", "VOLTRIX.EXE", kKeys, &Boot};
+  info.version = "V1.20";  // as the player-entry box shows it
   return host::Main(argc, argv, info);
 }
