@@ -81,6 +81,7 @@ struct Cursor {
 
 struct Pointer {
   bool visible = false;
+  bool inUse = false;               // the program drives a mouse: clicks count even with it hidden
   int x = 0, y = 0;                 // hot spot, machine pixels
   int hotX = 0, hotY = 0;
   std::array<uint16_t, 16> screenMask{};  // AND mask, bit 15 leftmost

@@ -281,9 +281,10 @@ void Draw(const char* programName) {
   }
   g.messageShown = false;
   std::string out;
-  // Mouse reports only while the program shows a pointer: otherwise the
-  // user's own mouse keeps selecting text.
-  const bool mouse = g.screen.pointer.visible && !g.holding;
+  // Mouse reports only while the program drives a mouse (some prompts take
+  // a click with the pointer hidden): otherwise the user's own mouse keeps
+  // selecting text.
+  const bool mouse = (g.screen.pointer.visible || g.screen.pointer.inUse) && !g.holding;
   if (mouse != g.mouseOn) {
     g.mouseOn = mouse;
     out += g.mouseOn ? kMouseOn : kMouseOff;

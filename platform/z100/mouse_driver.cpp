@@ -79,6 +79,7 @@ void Int33(dos::Regs& r) {
   switch (r.ax) {
     case 0:
       S() = kDefaults;
+      state.InUse = true;
       r.ax = 0xFFFF;
       r.bx = kButtons;
       break;
@@ -178,6 +179,7 @@ void HostEvent(const host::InputEvent& ev) {
 void Pointer(host::Pointer& out) {
   out = host::Pointer{};
   out.visible = state.Choice == Driver::Loaded && S().Counter == 0;
+  out.inUse = state.Choice == Driver::Loaded && state.InUse;
   out.x = S().X;
   out.y = S().Y;
   out.hotX = S().HotX;

@@ -52,6 +52,7 @@ struct State {
   Settings Current;
   uint16_t Buttons = 0;            // held now: kLeftButton, kRightButton
   Driver Choice = Driver::Loaded;  // kept by Reset: the machine's make-up
+  bool InUse = false;              // the program has reset the driver (function 0)
 };
 extern State state;
 

@@ -270,6 +270,17 @@ TEST_F(Driver, ARestoreOfGarbageKeepsThePointerOnTheScreen) {
   }
 }
 
+// A program that has reset the driver takes clicks even with the pointer
+// hidden, so the front ends pass them on from then on.
+TEST_F(Driver, AResetMarksTheMouseInUseWhateverThePointerShows) {
+  EXPECT_FALSE(Shown().inUse);
+  Int33(0);
+  EXPECT_FALSE(Shown().visible);
+  EXPECT_TRUE(Shown().inUse);
+  mouse::Reset();  // as at the next boot
+  EXPECT_FALSE(Shown().inUse);
+}
+
 TEST_F(Driver, WithoutTheDriverTheVectorLeadsNowhere) {
   struct Case {
     mouse::Driver choice;
@@ -287,6 +298,7 @@ TEST_F(Driver, WithoutTheDriverTheVectorLeadsNowhere) {
     EXPECT_EQ(Int33(0).ax, 0);  // nothing answered
     Int33(1);
     EXPECT_FALSE(Shown().visible);
+    EXPECT_FALSE(Shown().inUse);
   }
   // Registered again at the next boot.
   mouse::SetDriver(mouse::Driver::Loaded);
