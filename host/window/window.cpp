@@ -372,7 +372,14 @@ void OnButton(const SDL_MouseButtonEvent& b) {
 void Handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT: CloseAsked(); break;
-    case SDL_WINDOWEVENT: state.drawAll = true; break;
+    case SDL_WINDOWEVENT:
+      // The pointer going in and out or the focus changing leave the picture as it is.
+      if (ev.window.event != SDL_WINDOWEVENT_ENTER && ev.window.event != SDL_WINDOWEVENT_LEAVE &&
+          ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+          ev.window.event != SDL_WINDOWEVENT_TAKE_FOCUS && ev.window.event != SDL_WINDOWEVENT_MOVED) {
+        state.drawAll = true;
+      }
+      break;
     case SDL_KEYDOWN: OnKey(ev.key); break;
     case SDL_MOUSEMOTION: {
       int x, y;
