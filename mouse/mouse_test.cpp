@@ -79,6 +79,7 @@ class Interface : public ::testing::Test {
   }
   void TearDown() override {
     z100::mouse::SetDriver(z100::mouse::Driver::Loaded);
+    runtime::Reset();  // the heap blocks a test's program left
     host::test::End();
   }
 };
