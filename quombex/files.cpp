@@ -231,6 +231,7 @@ void AppendHistory() {
   const std::string path = HistoryPath().str();
   const int old = dos::Open(path, dos::kRead);
   if (old < 0 && old != -kFileNotFound) IoFailure(-old);
+  if (old < 0) dos::Close(dos::Create(path));  // a new history starts empty: its lines too go through a copy
   const int out = dos::Create(path);
   if (out < 0) IoFailure(-out);
   if (old >= 0) {
