@@ -2,7 +2,9 @@
 // cursor from the BIOS, the four-colour graphics modes, and the text dump.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "host/test_api.h"
@@ -137,6 +139,59 @@ TEST_F(Picture, GraphicsModesInterleaveLinesAndTakeTheirPalette) {
   EXPECT_TRUE(s.cells[0].graphics);
   EXPECT_TRUE(s.cells[80 * 25 - 1].graphics);
   EXPECT_FALSE(s.cursor.visible);
+}
+
+// Every character in every attribute, on 33 screens, drawn pixel by pixel
+// from the font, each into the picture left by the one before (the first
+// into a graphics frame's): no pixel may be left over.
+TEST_F(Picture, TheTextFrameIsEachCellsGlyphPixelByPixel) {
+  host::Screen s;
+  s.pixels.assign(320 * 200, 0xEE);
+  for (int screen = 0; screen * 2000 < 0x10000; ++screen) {
+    std::vector<uint8_t> text(4000);
+    for (int i = 0; i < 2000; ++i) {
+      const int pair = (screen * 2000 + i) & 0xFFFF;
+      text[2 * i] = static_cast<uint8_t>(pair);
+      text[2 * i + 1] = static_cast<uint8_t>(pair >> 8);
+    }
+    pc::CopyToFar(pc::kColourText, 0, text.data(), 4000);
+    pc::Render(s);
+    ASSERT_EQ(s.pixels.size(), 640u * 200u);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const int at = 2 * ((y / 8) * 80 + x / 8);
+        const uint8_t ch = text[at], attr = text[at + 1];
+        const bool on = (fonts::kCp437_8x8[ch][y % 8] >> (7 - x % 8)) & 1;
+        ASSERT_EQ(s.pixels[y * 640 + x], on ? attr & 0x0F : (attr >> 4) & 7) << x << "," << y;
+      }
+    }
+  }
+}
+
+// Random graphics memory and every byte value in both banks, in every colour
+// select (background, palette and intensity).
+TEST_F(Picture, TheGraphicsFrameIsEachPixelsTwoBits) {
+  Video(0x0004);
+  std::mt19937 random(1981);
+  std::vector<uint8_t> video(0x4000);
+  for (uint8_t& v : video) v = static_cast<uint8_t>(random());
+  for (int i = 0; i < 256; ++i) video[i] = video[0x2000 + i] = static_cast<uint8_t>(i);
+  pc::CopyToFar(pc::kColourText, 0, video.data(), 0x4000);
+  host::Screen s;
+  s.pixels.assign(640 * 200, 0xEE);
+  for (int select = 0; select < 0x40; ++select) {
+    pc::OutPort(pc::kColourSelectPort, static_cast<uint8_t>(select));
+    pc::Render(s);
+    ASSERT_EQ(s.pixels.size(), 320u * 200u);
+    const int palette = (select >> 5) & 1, bright = (select & 0x10) ? 8 : 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const int v = (video[(y & 1) * 0x2000 + (y >> 1) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3;
+        const int want = v == 0 ? select & 0x0F : 2 * v + palette + bright;
+        ASSERT_EQ(s.pixels[y * 320 + x], want) << x << "," << y << " select " << select;
+      }
+    }
+  }
 }
 
 TEST_F(Picture, TheDumpShowsCharactersAndAttributes) {

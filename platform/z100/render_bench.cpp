@@ -62,10 +62,13 @@ void RunRender(benchmark::State& st, void (*setUp)()) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
 }
 
+// The copy's destination starts 1 KiB into its buffer: equal buffers share a
+// page offset, and a copy between them can run several times slower.
 void RunCopy(benchmark::State& st) {
-  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes);
+  constexpr size_t kSkew = 1024;
+  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes + kSkew);
   for (auto _ : st) {
-    std::memcpy(to.data(), from.data(), kFrameBytes);
+    std::memcpy(to.data() + kSkew, from.data(), kFrameBytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }

@@ -3,7 +3,9 @@
 // colour, graphics) and the ROM's cursor.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "host/test_api.h"
@@ -133,6 +135,131 @@ TEST_F(Picture, EveryGlyphTheRomDrawsReadsBackAsItself) {
     EXPECT_EQ(cell.ch, blank || code == 0xDB ? ' ' : code) << code;
     EXPECT_EQ(cell.fg, blank ? 5 : 2) << code;
     EXPECT_FALSE(cell.graphics) << code;
+  }
+}
+
+// The planes of a whole screen, kept beside the machine's so that a plain
+// reading of them can be compared with the picture.
+struct Planes {
+  std::vector<uint8_t> bytes[3];
+  Planes() {
+    for (auto& b : bytes) b.assign(25 * 2048, 0);
+  }
+  uint8_t& At(int p, int col, int row, int s) { return bytes[p][2048 * row + 128 * s + col]; }
+  int Colour(int x, int y) const {
+    const size_t at = 2048 * (y / 9) + 128 * (y % 9) + x / 8;
+    int c = 0;
+    for (int p = 0; p < 3; ++p) c |= ((bytes[p][at] >> (7 - x % 8)) & 1) << p;
+    return c;
+  }
+  void Load() const {
+    z100::OutPort(z100::kVideoPort, 0x00);
+    for (int p = 0; p < 3; ++p)
+      z100::CopyToFar(z100::kPlaneSegments[p], 0, bytes[p].data(), static_cast<uint32_t>(bytes[p].size()));
+  }
+};
+
+// A cell as its pixels plainly say: one colour a space; two colours the
+// recorded character when its glyph or its inverse shows, else the lowest
+// code that does; otherwise graphics, in the colour of the first pixel that
+// is not the top left one.
+host::Cell ReadCell(const Planes& planes, int col, int row) {
+  int colour[9][8];
+  for (int s = 0; s < 9; ++s)
+    for (int x = 0; x < 8; ++x) colour[s][x] = planes.Colour(8 * col + x, 9 * row + s);
+  const int a = colour[0][0];
+  int b = -1;
+  bool third = false;
+  for (int s = 0; s < 9; ++s) {
+    for (int x = 0; x < 8; ++x) {
+      const int c = colour[s][x];
+      if (c == a) continue;
+      if (b < 0) b = c;
+      else if (c != b) third = true;
+    }
+  }
+  host::Cell cell;
+  if (b < 0) {
+    cell.ch = ' ';
+    cell.fg = cell.bg = static_cast<uint8_t>(a);
+    return cell;
+  }
+  cell.fg = static_cast<uint8_t>(b);
+  cell.bg = static_cast<uint8_t>(a);
+  if (third) {
+    cell.graphics = true;
+    return cell;
+  }
+  auto shows = [&](int code, bool inverted) {
+    for (int s = 0; s < 9; ++s)
+      for (int x = 0; x < 8; ++x)
+        if (((fonts::kCp437_8x9[code][s] >> (7 - x)) & 1) != ((colour[s][x] == b) != inverted)) return false;
+    return true;
+  };
+  auto take = [&](int code, bool inverted) {
+    cell.ch = static_cast<uint8_t>(code);
+    if (inverted) std::swap(cell.fg, cell.bg);
+    return cell;
+  };
+  const uint8_t recorded = planes.bytes[2][2048 * row + 128 * 9 + col];
+  if (shows(recorded, false)) return take(recorded, false);
+  if (shows(recorded, true)) return take(recorded, true);
+  for (int code = 0; code < 256; ++code) {
+    if (shows(code, false)) return take(code, false);
+    if (shows(code, true)) return take(code, true);
+  }
+  cell.graphics = true;
+  return cell;
+}
+
+TEST_F(Picture, TheFrameIsWhatThePlanesPlainlySay) {
+  std::mt19937 random(1985);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  host::Screen s;
+  s.pixels.assign(640 * 225, 0xEE);  // a frame left from before: every pixel must be drawn again
+  for (int screen = 0; screen < 6; ++screen) {
+    Planes planes;
+    for (auto& b : planes.bytes)  // past column 80 too, which is never shown
+      for (uint8_t& v : b) v = static_cast<uint8_t>(random());
+    for (int row = 0; row < 25; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        const int kind = below(6), code = below(256), fg = below(8);
+        const int bg = (fg + 1 + below(7)) % 8;
+        uint8_t bits[9];
+        for (int l = 0; l < 9; ++l) {
+          if (kind == 0) bits[l] = 0;  // one colour
+          else if (kind <= 3) bits[l] = fonts::kCp437_8x9[code][l];  // a glyph
+          else bits[l] = static_cast<uint8_t>(random());  // two colours, most in no glyph
+        }
+        if (kind == 5) continue;  // the random bytes: mostly three colours or more
+        for (int p = 0; p < 3; ++p)
+          for (int l = 0; l < 9; ++l)
+            planes.At(p, col, row, l) =
+                static_cast<uint8_t>(((fg >> p) & 1 ? bits[l] : 0) | ((bg >> p) & 1 ? ~bits[l] : 0));
+        // The record matches, names another glyph, or the glyph has one
+        // pixel of a third colour.
+        planes.At(2, col, row, 9) = static_cast<uint8_t>(kind == 2 ? below(256) : code);
+        if (kind == 3) {
+          const int p = below(3), l = below(9);
+          planes.At(p, col, row, l) ^= static_cast<uint8_t>(1 << below(8));
+        }
+      }
+    }
+    planes.Load();
+    z100::Render(s);
+    ASSERT_EQ(s.pixels.size(), 640u * 225u);
+    for (int y = 0; y < 225; ++y)
+      for (int x = 0; x < 640; ++x) ASSERT_EQ(s.pixels[y * 640 + x], planes.Colour(x, y)) << x << "," << y;
+    for (int row = 0; row < 25; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        const host::Cell want = ReadCell(planes, col, row), got = s.cells[row * 80 + col];
+        ASSERT_EQ(got.graphics, want.graphics) << col << "," << row;
+        ASSERT_EQ(got.ch, want.ch) << col << "," << row;
+        ASSERT_EQ(got.fg, want.fg) << col << "," << row;
+        ASSERT_EQ(got.bg, want.bg) << col << "," << row;
+        ASSERT_FALSE(got.blink);
+      }
+    }
   }
 }
 

@@ -99,16 +99,21 @@ struct Kernel {
   void (*run)();
 };
 
+// The destination of a baseline copy starts this far into its buffer: two
+// buffers of the same large size land on the same page offset, and a copy
+// between them can run several times slower than a copy normally does.
+constexpr size_t kCopySkew = 1024;
+
 // The seconds one memcpy of `bytes` takes: the best of several batches, so a
 // stray interruption cannot make the kernels look cheap.
 double CopySeconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes + kCopySkew);
   const int copies = static_cast<int>(std::max<size_t>(16, (64u << 20) / bytes / 5));
   double best = 1e9;
   for (int batch = 0; batch < 5; ++batch) {
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < copies; ++i) {
-      std::memcpy(to.data(), from.data(), bytes);
+      std::memcpy(to.data() + kCopySkew, from.data(), bytes);
       benchmark::DoNotOptimize(to.data());
       benchmark::ClobberMemory();
     }
@@ -140,9 +145,9 @@ void RunKernel(benchmark::State& st, const Kernel& k) {
 }
 
 void RunCopy(benchmark::State& st, size_t bytes) {
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes + kCopySkew);
   for (auto _ : st) {
-    std::memcpy(to.data(), from.data(), bytes);
+    std::memcpy(to.data() + kCopySkew, from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
