@@ -45,8 +45,9 @@ void WriteGroup(const Group& g, uint8_t low, uint16_t offset, Line line) {
   if (port == z100::kNoPlanes) return;
   z100::OutPort(z100::kVideoPort, port | low);
   const uint16_t segment = z100::PeekWord(rom, g.segment);
-  for (int s = 0; s < kScanLines; ++s)
-    z100::Poke(segment, static_cast<uint16_t>(offset + z100::kLineBytes * s), line(s));
+  uint8_t lines[kScanLines];
+  for (int s = 0; s < kScanLines; ++s) lines[s] = line(s);
+  z100::PokeColumn(segment, offset, lines, kScanLines, z100::kLineBytes);
 }
 
 }  // namespace
@@ -72,9 +73,11 @@ void PutGlyph(uint8_t ch) {
 
   // The cell's character and attribute, for the ROM and the screen's readers.
   z100::OutPort(z100::kVideoPort, low);
-  z100::Poke(z100::kPlane2, static_cast<uint16_t>(offset + z100::kLineBytes * z100::kCharLine), ch);
   const uint8_t attribute = z100::Peek(rom, z100::rom::kAttribute) | ((mask >> 8) & 0x80);
-  z100::Poke(z100::kPlane2, static_cast<uint16_t>(offset + z100::kLineBytes * z100::kAttrLine), attribute);
+  static_assert(z100::kAttrLine == z100::kCharLine + 1);
+  const uint8_t cell[] = {ch, attribute};
+  z100::PokeColumn(z100::kPlane2, static_cast<uint16_t>(offset + z100::kLineBytes * z100::kCharLine), cell, 2,
+                   z100::kLineBytes);
   z100::OutPort(z100::kVideoPort, saved);
 }
 

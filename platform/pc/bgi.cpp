@@ -4,6 +4,8 @@
 #include "platform/pc/bgi.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <bitset>
 #include <optional>
 #include <span>
@@ -186,6 +188,71 @@ void BitmapGlyph(unsigned char ch, int64_t penX, int64_t penY) {
   host::Pace(kGlyphPixelMicros * pixels);
 }
 
+// ---------------------------------------------------------------- flood fill
+
+// The fill's view of a line: a bit for each pixel it may not enter, being of
+// the border colour or painted already. Painted pixels are kept apart from the
+// screen: with a pattern, a painted pixel may well be of the border colour, or
+// look unpainted.
+constexpr int kRowWords = kWidth / 64;
+static_assert(kWidth % 64 == 0);
+
+struct FloodRow {
+  std::array<uint64_t, kRowWords> closed{};
+
+  bool Closed(int px) const { return closed[px >> 6] >> (px & 63) & 1; }
+  void Close(int px) { closed[px >> 6] |= uint64_t{1} << (px & 63); }
+  // The nearest pixel from px on, in step's direction (+1 or -1), that is
+  // closed (or open); kWidth or -1 when the line has none.
+  int Find(int px, bool wantClosed, int step) const {
+    for (int w = px >> 6; w >= 0 && w < kRowWords; w += step) {
+      uint64_t bits = wantClosed ? closed[w] : ~closed[w];
+      if (w == px >> 6) bits &= step > 0 ? ~uint64_t{0} << (px & 63) : ~uint64_t{0} >> (63 - (px & 63));
+      if (bits != 0) return w * 64 + (step > 0 ? std::countr_zero(bits) : 63 - std::countl_zero(bits));
+    }
+    return step > 0 ? kWidth : -1;
+  }
+};
+
+// The lines a fill has looked at, each read from the screen when first
+// needed: only painted pixels change after that, and those are closed.
+class FloodArea {
+ public:
+  explicit FloodArea(int border) : border_(border) {}
+  FloodRow& Row(int y) {
+    if (!read_[y]) {
+      read_[y] = true;
+      uint8_t bytes[kWidth / 4];
+      pc::CopyFromFar(pc::kColourText, PixelOffset(0, y), bytes, sizeof bytes);
+      for (int px = 0; px < kWidth; ++px)
+        if ((bytes[px >> 2] >> PixelShift(px) & 3) == border_) rows_[y].Close(px);
+    }
+    return rows_[y];
+  }
+
+ private:
+  int border_;
+  std::array<FloodRow, kHeight> rows_{};
+  std::bitset<kHeight> read_;
+};
+
+// Paints pixels left..right of line y in the pattern's row, closing them, and
+// stores the line's bytes back in one go.
+void PaintSpan(FloodRow& row, int y, int left, int right, uint8_t pattern) {
+  uint8_t bytes[kWidth / 4];
+  const int first = left >> 2, count = (right >> 2) - first + 1;
+  const uint16_t off = PixelOffset(left, y);
+  pc::CopyFromFar(pc::kColourText, off, bytes, count);
+  const int colour = state.FillColour & 3;
+  for (int px = left; px <= right; ++px) {
+    row.Close(px);
+    const int shift = PixelShift(px), value = pattern & (0x80 >> (px & 7)) ? colour : 0;
+    uint8_t& b = bytes[(px >> 2) - first];
+    b = static_cast<uint8_t>((b & ~(3 << shift)) | value << shift);
+  }
+  pc::CopyToFar(pc::kColourText, off, bytes, count);
+}
+
 void ResetDrawing() {
   state.DrawColour = 3;
   state.FillPattern = kSolidFill;
@@ -304,39 +371,32 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 
 void FloodFill(int x, int y, int border) {
   if (!Drawing() || !OnScreen(x, y)) return;
-  border &= 3;
-  // Painted pixels are kept apart from the screen: with a pattern, a painted
-  // pixel may well be of the border colour, or look unpainted.
-  std::bitset<kWidth * kHeight> painted;
-  auto open = [&](int px, int py) { return !painted[py * kWidth + px] && ReadPixel(px, py) != border; };
+  FloodArea area(border & 3);
   struct Seed { int16_t x, y; };
   Seed seeds[kFloodSeeds];
   int count = 0;
-  if (open(x, y)) seeds[count++] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  if (!area.Row(y).Closed(x)) seeds[count++] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   const uint8_t* rows = bgi_tables::kFillPatterns[state.FillPattern];
   while (count > 0) {
     Seed s = seeds[--count];
-    if (!open(s.x, s.y)) continue;
-    int left = s.x, right = s.x;
-    while (left > 0 && open(left - 1, s.y)) --left;
-    while (right < kWidth - 1 && open(right + 1, s.y)) ++right;
-    for (int px = left; px <= right; ++px) {
-      painted[s.y * kWidth + px] = true;
-      bool set = rows[s.y & 7] & (0x80 >> (px & 7));
-      WritePixel(px, s.y, set ? state.FillColour : 0);
-    }
+    FloodRow& row = area.Row(s.y);
+    if (row.Closed(s.x)) continue;
+    const int left = row.Find(s.x, true, -1) + 1, right = row.Find(s.x, true, +1) - 1;
+    PaintSpan(row, s.y, left, right, rows[s.y & 7]);
     host::Pace(kSpanMicros + kFillPixelMicros * (right - left + 1));
     // One seed for each open run touching the span, above and below.
     for (int ny : {s.y - 1, s.y + 1}) {
       if (ny < 0 || ny >= kHeight) continue;
-      for (int px = left; px <= right; ++px) {
-        if (!open(px, ny)) continue;
+      const FloodRow& next = area.Row(ny);
+      for (int px = next.Find(left, false, +1); px <= right;) {
         if (count == kFloodSeeds) {
           state.ResultCode = kNoFloodMem;
           return;
         }
         seeds[count++] = {static_cast<int16_t>(px), static_cast<int16_t>(ny)};
-        while (px < right && open(px + 1, ny)) ++px;
+        const int runEnd = next.Find(px, true, +1);
+        if (runEnd > right) break;
+        px = next.Find(runEnd, false, +1);
       }
     }
   }

@@ -4,6 +4,9 @@
 // and the picture live in their own files.
 #include "platform/z100/z100.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/runtime/runtime.h"
 #include "platform/z100/machine.h"
 #include "platform/z100/mouse_driver.h"
@@ -16,8 +19,39 @@ namespace {
 
 constexpr uint8_t kAllPlanes = 0x80;  // port 0xD8 bit 7: write every plane not inhibited
 
+constexpr uint32_t kTextBytes = kTextRows * kRowBytes;  // the part of a plane the picture shows
+
 int PlaneOf(uint32_t lin) {
   return lin >= kPlaneBase && lin < kPlanesEnd ? static_cast<int>((lin - kPlaneBase) >> 16) : -1;
+}
+
+// The planes a write through plane `addressed` lands in, a bit each: with
+// port 0xD8 bit 7 every plane not inhibited, else the addressed one.
+unsigned TakingPlanes(int addressed) {
+  const uint8_t port = state.VideoControl;
+  return (port & kAllPlanes) ? ~static_cast<unsigned>(port >> 4) & 7u : 1u << addressed;
+}
+
+// Bytes written through plane `addressed` at off, off + step, ..., all
+// inside one plane, as that many write cycles leave them; whether a byte the
+// picture shows changed.
+bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
+  const unsigned planes = TakingPlanes(addressed);
+  bool changed = false;
+  for (int p = 0; p < 3; ++p) {
+    if (!(planes >> p & 1)) continue;
+    uint8_t* plane = Plane(p);
+    if (step == 1 && count >= 16) {  // a line or more: one block move
+      if (!changed && off < kTextBytes) changed = std::memcmp(plane + off, in, std::min(count, kTextBytes - off)) != 0;
+      std::memcpy(plane + off, in, count);
+      continue;
+    }
+    for (uint32_t i = 0, at = off; i < count; ++i, at += step) {
+      changed = changed || (plane[at] != in[i] && at < kTextBytes);
+      plane[at] = in[i];
+    }
+  }
+  return changed;
 }
 
 // One byte stored as the processor's write cycle does it: outside the planes
@@ -28,17 +62,36 @@ void Store(uint32_t lin, uint8_t value) {
     state.Memory[lin] = value;
     return;
   }
-  uint32_t off = lin & (kPlaneSize - 1);
-  uint8_t port = state.VideoControl;
+  const uint32_t off = lin & (kPlaneSize - 1);
+  const unsigned planes = TakingPlanes(addressed);
+  uint8_t* at = &state.Memory[kPlaneBase + off];
   bool changed = false;
-  for (int p = 0; p < 3; ++p) {
-    bool takes = (port & kAllPlanes) ? !(port & (0x10 << p)) : p == addressed;
-    if (!takes) continue;
-    uint8_t& b = Plane(p)[off];
-    changed = changed || b != value;
-    b = value;
+  for (unsigned p = 0; p < 3; ++p, at += kPlaneSize) {
+    if (!(planes >> p & 1)) continue;
+    changed = changed || *at != value;
+    *at = value;
   }
-  if (changed && off < static_cast<uint32_t>(kTextRows * kRowBytes)) host::ScreenChanged();
+  if (changed && off < kTextBytes) host::ScreenChanged();
+}
+
+// A run of write cycles at lin, lin + step, ... in one go, when all of them
+// fall in one plane or all in plain memory, and the bytes come from outside
+// the machine's memory (so no write can change a byte still to be read).
+bool StoreRun(uint32_t lin, const uint8_t* in, uint32_t count, uint32_t step) {
+  const auto from = reinterpret_cast<uintptr_t>(in), memory = reinterpret_cast<uintptr_t>(state.Memory.data());
+  if (count == 0 || (from < memory + kMemorySize && from + count > memory)) return false;
+  const uint64_t end = lin + uint64_t{count - 1} * step;
+  if (end >= kMemorySize) return false;
+  const auto last = static_cast<uint32_t>(end);
+  const int addressed = PlaneOf(lin);
+  if (addressed != PlaneOf(last)) return false;
+  if (addressed >= 0) {
+    if (StoreInPlanes(addressed, lin & (kPlaneSize - 1), in, count, step)) host::ScreenChanged();
+    return true;
+  }
+  if (lin < kPlaneBase && last >= kPlaneBase) return false;  // runs across the planes
+  for (uint32_t i = 0, at = lin; i < count; ++i, at += step) state.Memory[at] = in[i];
+  return true;
 }
 
 // --- the MS-DOS console device: the key buffer and the ROM terminal. A peek
@@ -90,7 +143,14 @@ void CopyFromFar(uint16_t seg, uint16_t off, void* dst, uint32_t count) {
 void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(src);
   uint32_t lin = Linear(seg, off);
+  if (StoreRun(lin, in, count, 1)) return;
   for (uint32_t i = 0; i < count; ++i) Store((lin + i) & (kMemorySize - 1), in[i]);
+}
+
+void PokeColumn(uint16_t seg, uint16_t off, const uint8_t* values, uint32_t count, uint16_t step) {
+  // Within the segment the offsets wrap, as the processor's do.
+  if (count > 0 && off + uint64_t{count - 1} * step <= 0xFFFF && StoreRun(Linear(seg, off), values, count, step)) return;
+  for (uint32_t i = 0; i < count; ++i) Poke(seg, static_cast<uint16_t>(off + i * step), values[i]);
 }
 
 uint16_t RomDataSegment() { return PeekWord(0, kRomDataPointer); }

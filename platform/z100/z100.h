@@ -25,6 +25,8 @@ void PokeWord(uint16_t seg, uint16_t off, uint16_t value);
 // processor's string moves do (so plane writes obey port 0xD8 too).
 void CopyFromFar(uint16_t seg, uint16_t off, void* dst, uint32_t count);
 void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count);
+// Bytes poked at off, off + step, ... of one segment: a column of scan lines.
+void PokeColumn(uint16_t seg, uint16_t off, const uint8_t* values, uint32_t count, uint16_t step);
 
 // The video planes: colour bit 0, 1 and 2. Text row y (0-24), scan line s
 // (0-8), byte column x (0-79) is at offset 2048 y + 128 s + x; bit 7 is the

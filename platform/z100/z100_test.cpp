@@ -100,6 +100,46 @@ TEST_F(Machine, PortD8SteersWritesIntoThePlanes) {
   EXPECT_EQ(z100::Peek(kPlane1, 7), 0x11);
 }
 
+// Block writes land exactly where the same bytes poked one by one do: in
+// one plane, across the planes' boundaries, from plain memory into a plane,
+// and with offsets that wrap inside the segment.
+TEST_F(Machine, BlockWritesLandAsBytePokesDo) {
+  struct Case {
+    uint8_t port;
+    uint16_t seg, off;
+    uint32_t count;
+    uint16_t step;  // 1: CopyToFar, else PokeColumn
+  };
+  const Case cases[] = {
+      {0x80, kPlane0, 0x0100, 80, 1},   {0xA0, kPlane1, 0x0800, 40, 1},  {0x78, kPlane2, 0x4000, 32, 1},
+      {0x80, kPlane0, 0xFFF0, 32, 1},   // from plane 0 into plane 1
+      {0x78, 0xBFFF, 0x0008, 32, 1},    // from plain memory into plane 0
+      {0x80, 0xEFFF, 0x0008, 32, 1},    // from plane 2 out into plain memory
+      {0x90, kPlane1, 0x0805, 9, 128},  {0x78, kPlane0, 0x0003, 11, 128},
+      {0x80, kPlane2, 0xFE00, 9, 128},  // offsets wrap to the segment's start
+      {0x00, 0x8000, 0x0010, 9, 128},   // plain memory
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.count);
+    for (uint32_t i = 0; i < c.count; ++i) bytes[i] = static_cast<uint8_t>(0x11 * i + 3);
+    std::vector<uint8_t> seen[2];
+    for (int blocks = 0; blocks < 2; ++blocks) {
+      z100::Reset();
+      z100::OutPort(z100::kVideoPort, c.port);
+      if (!blocks) {
+        for (uint32_t i = 0; i < c.count; ++i) z100::Poke(c.seg, static_cast<uint16_t>(c.off + i * c.step), bytes[i]);
+      } else if (c.step == 1) {
+        z100::CopyToFar(c.seg, c.off, bytes.data(), c.count);
+      } else {
+        z100::PokeColumn(c.seg, c.off, bytes.data(), c.count, c.step);
+      }
+      seen[blocks].resize(0x40000);
+      z100::CopyFromFar(0xB000, 0, seen[blocks].data(), 0x40000);  // B000:0 up to the end of plane 2
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << "port " << int(c.port) << " at " << c.seg << ":" << c.off;
+  }
+}
+
 TEST_F(Machine, PortDAIsALatchAndPortF5BeepsAndIsReady) {
   z100::OutPort(z100::kPortDA, 0x7D);
   EXPECT_EQ(z100::InPort(z100::kPortDA), 0x7D);

@@ -51,6 +51,14 @@ const std::string& DataDir() {
   return dataDir;
 }
 
+// Starts the session a run leaves behind afresh with no input: what the run
+// allocated is then freed within the run, so that the fuzzer's count of
+// allocations against frees tells a leak from the last run's script.
+void Idle(const host::Options& o) {
+  if (!host::test::Begin(o)) Fault("the idle session did not start");
+  host::test::End();
+}
+
 }  // namespace
 
 int Play(const Target& target, const uint8_t* data, size_t size) {
@@ -65,6 +73,7 @@ int Play(const Target& target, const uint8_t* data, size_t size) {
   if (!host::test::Begin(o, ScriptOf(target.format, data, size, kMaxEvents), &error)) Fault(error);
   const int code = Boot();
   host::test::End();
+  Idle(o);
   target.end(code);
   return code;
 }
