@@ -11,8 +11,8 @@
 namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
-  const char* spec = format == chars_format::scientific ? "%.*e" : "%.*f";
-  const int n = std::snprintf(first, static_cast<size_t>(last - first), spec, precision, value);
+  const char* pattern = format == chars_format::scientific ? "%.*e" : "%.*f";
+  const int n = std::snprintf(first, static_cast<size_t>(last - first), pattern, precision, value);
   if (n < 0 || n >= last - first) return {last, errc::value_too_large};
   return {first + n, errc()};
 }
