@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/z100/z100.h"
+#include "tests/bench/copy.h"
 
 namespace {
 
@@ -62,26 +62,13 @@ void RunRender(benchmark::State& st, void (*setUp)()) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
 }
 
-// The copy's destination starts 1 KiB into its buffer: equal buffers share a
-// page offset, and a copy between them can run several times slower.
-void RunCopy(benchmark::State& st) {
-  constexpr size_t kSkew = 1024;
-  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes + kSkew);
-  for (auto _ : st) {
-    std::memcpy(to.data() + kSkew, from.data(), kFrameBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   host::test::Begin();
   benchmark::RegisterBenchmark("Render/z100-text", &RunRender, &Text);
   benchmark::RegisterBenchmark("Render/z100-noise", &RunRender, &TwoColourNoise);
-  benchmark::RegisterBenchmark("Render/z100/memcpy/144000", &RunCopy);
+  benchmark::RegisterBenchmark("Render/z100/memcpy/144000", &bench::RunCopy, kFrameBytes);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

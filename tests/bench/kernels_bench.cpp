@@ -3,10 +3,8 @@
 // its time over the time of that copy, both measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "host/test_api.h"
 #include "platform/pc/bgi.h"
 #include "platform/pc/pc.h"
+#include "tests/bench/copy.h"
 
 namespace {
 
@@ -99,30 +98,6 @@ struct Kernel {
   void (*run)();
 };
 
-// The destination of a baseline copy starts this far into its buffer: two
-// buffers of the same large size land on the same page offset, and a copy
-// between them can run several times slower than a copy normally does.
-constexpr size_t kCopySkew = 1024;
-
-// The seconds one memcpy of `bytes` takes: the best of several batches, so a
-// stray interruption cannot make the kernels look cheap.
-double CopySeconds(size_t bytes) {
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes + kCopySkew);
-  const int copies = static_cast<int>(std::max<size_t>(16, (64u << 20) / bytes / 5));
-  double best = 1e9;
-  for (int batch = 0; batch < 5; ++batch) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < copies; ++i) {
-      std::memcpy(to.data() + kCopySkew, from.data(), bytes);
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-    }
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / copies);
-  }
-  return best;
-}
-
 void RunKernel(benchmark::State& st, const Kernel& k) {
   k.setUp();
   // Timed here as well, around the kernel alone, for a plain ratio (the
@@ -141,17 +116,7 @@ void RunKernel(benchmark::State& st, const Kernel& k) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * k.bytes));
   const double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(st.iterations());
-  st.counters["ratio_to_memcpy"] = seconds / CopySeconds(k.bytes);
-}
-
-void RunCopy(benchmark::State& st, size_t bytes) {
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes + kCopySkew);
-  for (auto _ : st) {
-    std::memcpy(to.data() + kCopySkew, from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+  st.counters["ratio_to_memcpy"] = seconds / bench::CopySeconds(k.bytes);
 }
 
 }  // namespace
@@ -174,7 +139,7 @@ int main(int argc, char** argv) {
   for (const Kernel& k : kKernels) {
     benchmark::RegisterBenchmark(k.name, &RunKernel, k);
     benchmark::RegisterBenchmark((std::string(k.name) + "/memcpy/" + std::to_string(k.bytes)).c_str(),
-                                 &RunCopy, k.bytes);
+                                 &bench::RunCopy, k.bytes);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
