@@ -10,22 +10,17 @@
 #include "console/console.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
+#include "platform/z100/fixture_test.h"
 #include "platform/z100/z100.h"
 
 namespace {
+
+using z100_test::Send;
 
 namespace rom = z100::rom;
 
 constexpr int kCol = 17, kRow = 6;
 constexpr uint16_t kCell = 2048 * kRow + kCol;
-
-void Send(const std::string& bytes) {
-  for (char c : bytes) {
-    dos::Regs r;
-    r.setAl(static_cast<uint8_t>(c));
-    dos::FarCall(z100::kRomConsoleOutput, r);
-  }
-}
 
 struct Setting {
   uint8_t ch;
@@ -68,16 +63,7 @@ CellBytes Draw(const Setting& s, void (*draw)(uint8_t)) {
 
 void ByRom(uint8_t ch) { Send(std::string(1, static_cast<char>(ch))); }
 
-class GlyphAgreement : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host::test::Begin());
-    z100::Reset();
-    dos::Reset();
-    z100::Install();
-  }
-  void TearDown() override { host::test::End(); }
-};
+class GlyphAgreement : public z100_test::PoweredOn {};
 
 TEST_F(GlyphAgreement, TheRomAndPutGlyphDrawTheSameCell) {
   int failures = 0;

@@ -10,25 +10,14 @@
 #include "fonts/fonts.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
+#include "platform/z100/fixture_test.h"
 #include "platform/z100/z100.h"
 
 namespace {
 
-void Send(const std::string& bytes) {
-  for (char c : bytes) {
-    dos::Regs r;
-    r.setAl(static_cast<uint8_t>(c));
-    dos::FarCall(z100::kRomConsoleOutput, r);
-  }
-}
-
-std::string At(int col, int row) { return {'\x1b', 'Y', static_cast<char>(32 + row), static_cast<char>(32 + col)}; }
-
-// Scan line s of cell col, row in plane p, written to that plane alone.
-void SetLine(int p, int col, int row, int s, uint8_t v) {
-  z100::OutPort(z100::kVideoPort, 0x00);
-  z100::Poke(z100::kPlaneSegments[p], static_cast<uint16_t>(2048 * row + 128 * s + col), v);
-}
+using z100_test::At;
+using z100_test::Send;
+using z100_test::SetLine;
 
 // A cell drawn straight into the planes: `bits` in colour fg on bg, and the
 // character line saying `recorded`.
@@ -42,15 +31,8 @@ void PaintCell(int col, int row, const uint8_t* bits, int fg, int bg, uint8_t re
   z100::Poke(z100::kPlane2, static_cast<uint16_t>(2048 * row + 1152 + col), recorded);
 }
 
-class Picture : public ::testing::Test {
+class Picture : public z100_test::PoweredOn {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(host::test::Begin());
-    z100::Reset();
-    dos::Reset();
-    z100::Install();
-  }
-  void TearDown() override { host::test::End(); }
   host::Screen Render() {
     host::Screen s;
     z100::Render(s);

@@ -9,22 +9,16 @@
 #include "fonts/fonts.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
+#include "platform/z100/fixture_test.h"
 #include "platform/z100/z100.h"
 
 namespace {
 
+using z100_test::At;
+using z100_test::Colours;
+using z100_test::Send;
+
 namespace rom = z100::rom;
-
-void Send(const std::string& bytes) {
-  for (char c : bytes) {
-    dos::Regs r;
-    r.setAl(static_cast<uint8_t>(c));
-    dos::FarCall(z100::kRomConsoleOutput, r);
-  }
-}
-
-std::string At(int col, int row) { return {'\x1b', 'Y', static_cast<char>(32 + row), static_cast<char>(32 + col)}; }
-std::string Colours(int fg, int bg) { return {'\x1b', 'm', static_cast<char>('0' + fg), static_cast<char>('0' + bg)}; }
 
 uint8_t Rom(uint16_t off) { return z100::Peek(z100::RomDataSegment(), off); }
 uint16_t RomWord(uint16_t off) { return z100::PeekWord(z100::RomDataSegment(), off); }
@@ -55,16 +49,7 @@ std::string Backgrounds(const host::Screen& s, int row) {
   return out;
 }
 
-class Terminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host::test::Begin());
-    z100::Reset();
-    dos::Reset();
-    z100::Install();
-  }
-  void TearDown() override { host::test::End(); }
-};
+class Terminal : public z100_test::PoweredOn {};
 
 TEST_F(Terminal, CursorSequencesAndControlBytes) {
   const std::string home = At(10, 5);

@@ -7,23 +7,13 @@
 #include "host/terminal/render.h"
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
+#include "platform/z100/fixture_test.h"
 #include "platform/z100/z100.h"
 
 namespace {
 
-void Send(const std::string& bytes) {
-  for (char c : bytes) {
-    dos::Regs r;
-    r.setAl(static_cast<uint8_t>(c));
-    dos::FarCall(z100::kRomConsoleOutput, r);
-  }
-}
-
-// Scan line s of cell col, row in plane p, written to that plane alone.
-void SetLine(int p, int col, int row, int s, uint8_t v) {
-  z100::OutPort(z100::kVideoPort, 0x00);
-  z100::Poke(z100::kPlaneSegments[p], static_cast<uint16_t>(2048 * row + 128 * s + col), v);
-}
+using z100_test::Send;
+using z100_test::SetLine;
 
 TEST(TerminalFrame, ShowsTextAndGraphicsCells) {
   ASSERT_TRUE(host::test::Begin());

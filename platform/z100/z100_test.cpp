@@ -9,6 +9,7 @@
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/runtime/runtime.h"
+#include "platform/z100/fixture_test.h"
 #include "platform/z100/z100.h"
 
 namespace {
@@ -24,16 +25,7 @@ std::vector<std::string> Events() {
   return out;
 }
 
-class Machine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host::test::Begin());
-    z100::Reset();
-    dos::Reset();
-    z100::Install();
-  }
-  void TearDown() override { host::test::End(); }
-};
+class Machine : public z100_test::PoweredOn {};
 
 TEST_F(Machine, PowerOnSetsThePortAndTheRomDataArea) {
   EXPECT_EQ(z100::InPort(z100::kVideoPort), 0x78);
