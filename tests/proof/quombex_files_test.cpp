@@ -21,6 +21,8 @@
 namespace {
 
 using host::test::Op;
+using quombex_test::EmptyRecord;
+using quombex_test::Ladder;
 using quombex_test::ReadFile;
 
 constexpr int kUncounted = 1 << 30;  // a countdown that never runs out in a game
@@ -28,23 +30,6 @@ constexpr Op kOps[] = {Op::Open, Op::Read, Op::Write, Op::Seek, Op::Close, Op::R
 const char* const kOpNames[] = {"open", "read", "write", "seek", "close", "rename", "remove"};
 // The run-time library's I/O errors and the MS-DOS errors it passes on.
 const std::set<int> kIoErrors = {2, 3, 4, 5, 6, 12, 25, 29, 30, 100, 101, 102, 103, 104, 105, 106};
-
-std::string Entry(int score, const std::string& name, const std::string& date) {
-  std::string e(24, '\0');
-  e[0] = static_cast<char>(score & 0xFF);
-  e[1] = static_cast<char>((score >> 8) & 0xFF);
-  e[2] = static_cast<char>(name.size());
-  e.replace(3, name.size(), name);
-  e[13] = static_cast<char>(date.size());
-  e.replace(14, date.size(), date);
-  return e;
-}
-
-std::string Ladder() {
-  std::string r;
-  for (int k = 1; k <= 10; ++k) r += Entry(110 - 10 * k, "P" + std::to_string(k), "01/02/87");
-  return r;
-}
 
 std::string OldHistory() {
   std::string h;
@@ -106,7 +91,7 @@ class QuombexFiles : public testing::TestWithParam<Setup> {
     const Files now = Read();
     // A first start makes an empty table before the game: that is the old record then.
     std::set<std::string> scores = {before_.score, after_.score};
-    if (!GetParam().files) scores.insert(EmptyRecordAfterStart());
+    if (!GetParam().files) scores.insert(EmptyRecord());
     EXPECT_TRUE(scores.count(now.score)) << "the top ten is neither the old record nor the new one ("
                                          << now.score.size() << " bytes)";
     const std::string oldLines = before_.history == "<none>" ? "" : before_.history;
@@ -128,13 +113,6 @@ class QuombexFiles : public testing::TestWithParam<Setup> {
     EXPECT_EQ(next.exitCode, 0) << "the next start failed";
     EXPECT_TRUE(Exists(dir_ + "/QUOMBEX.SCO"));
     EXPECT_EQ(Contents(dir_ + "/QUOMBEX.SCO").size(), 240u);
-  }
-
-  // The table a first start writes: ten empty entries.
-  static std::string EmptyRecordAfterStart() {
-    std::string r;
-    for (int k = 0; k < 10; ++k) r += Entry(0, "          ", "        ");
-    return r;
   }
 
   std::string game_;

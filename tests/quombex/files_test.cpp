@@ -15,7 +15,10 @@
 namespace {
 
 using quombex::state;
+using quombex_test::EmptyRecord;
+using quombex_test::Entry;
 using quombex_test::FreshDataDir;
+using quombex_test::Ladder;
 using quombex_test::ReadFile;
 using quombex_test::RunBody;
 using host::test::Op;
@@ -25,32 +28,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
-
-// One entry as the file holds it: score, then name and date with their
-// length bytes, unused bytes zero.
-std::string Entry(int score, const std::string& name, const std::string& date) {
-  std::string e(quombex::kEntryBytes, '\0');
-  e[0] = static_cast<char>(score & 0xFF);
-  e[1] = static_cast<char>((score >> 8) & 0xFF);
-  e[2] = static_cast<char>(name.size());
-  e.replace(3, name.size(), name);
-  e[13] = static_cast<char>(date.size());
-  e.replace(14, date.size(), date);
-  return e;
-}
-
-std::string EmptyRecord() {
-  std::string r;
-  for (int k = 0; k < 10; ++k) r += Entry(0, "          ", "        ");
-  return r;
-}
-
-// A full table: scores 100, 90, ... 10 by players P1..P10.
-std::string Ladder() {
-  std::string r;
-  for (int k = 1; k <= 10; ++k) r += Entry(110 - 10 * k, "P" + std::to_string(k), "01/02/87");
-  return r;
-}
 
 // ---------------------------------------------------------------- insertion
 

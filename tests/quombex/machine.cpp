@@ -97,4 +97,27 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+std::string Entry(int score, const std::string& name, const std::string& date) {
+  std::string e(quombex::kEntryBytes, '\0');
+  e[0] = static_cast<char>(score & 0xFF);
+  e[1] = static_cast<char>((score >> 8) & 0xFF);
+  e[2] = static_cast<char>(name.size());
+  e.replace(3, name.size(), name);
+  e[13] = static_cast<char>(date.size());
+  e.replace(14, date.size(), date);
+  return e;
+}
+
+std::string EmptyRecord() {
+  std::string r;
+  for (int k = 0; k < 10; ++k) r += Entry(0, "          ", "        ");
+  return r;
+}
+
+std::string Ladder() {
+  std::string r;
+  for (int k = 1; k <= 10; ++k) r += Entry(110 - 10 * k, "P" + std::to_string(k), "01/02/87");
+  return r;
+}
+
 }  // namespace quombex_test

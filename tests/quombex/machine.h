@@ -42,4 +42,12 @@ std::string DumpCells(const std::string& dump, int row, int from, int count);
 
 bool Contains(const std::string& text, const std::string& part);
 
+// One top-ten entry as the file holds it: score, then name and date with
+// their length bytes, unused bytes zero.
+std::string Entry(int score, const std::string& name, const std::string& date);
+// The table a first start writes: ten empty entries.
+std::string EmptyRecord();
+// A full table: scores 100, 90, ... 10 by players P1..P10.
+std::string Ladder();
+
 }  // namespace quombex_test
