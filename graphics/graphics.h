@@ -12,28 +12,30 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/bgi/tables.h"
+
 namespace graphics {
 
 // ---------------------------------------------------------------- numbers
 
 // Result codes; the library itself sets kOk, kFontNotFound, kNoFontMem,
 // kError, kNoFloodMem and kInvalidFont.
-constexpr int16_t kOk = 0;
-constexpr int16_t kNoInitGraph = -1;
-constexpr int16_t kNotDetected = -2;
-constexpr int16_t kFileNotFound = -3;
-constexpr int16_t kInvalidDriver = -4;
-constexpr int16_t kNoLoadMem = -5;
-constexpr int16_t kNoScanMem = -6;
-constexpr int16_t kNoFloodMem = -7;
-constexpr int16_t kFontNotFound = -8;
-constexpr int16_t kNoFontMem = -9;
-constexpr int16_t kInvalidMode = -10;
-constexpr int16_t kError = -11;
-constexpr int16_t kIoError = -12;
-constexpr int16_t kInvalidFont = -13;
-constexpr int16_t kInvalidFontNum = -14;
-constexpr int16_t kInvalidDeviceNum = -15;
+using bgi_tables::kOk;
+using bgi_tables::kNoInitGraph;
+using bgi_tables::kNotDetected;
+using bgi_tables::kFileNotFound;
+using bgi_tables::kInvalidDriver;
+using bgi_tables::kNoLoadMem;
+using bgi_tables::kNoScanMem;
+using bgi_tables::kNoFloodMem;
+using bgi_tables::kFontNotFound;
+using bgi_tables::kNoFontMem;
+using bgi_tables::kInvalidMode;
+using bgi_tables::kError;
+using bgi_tables::kIoError;
+using bgi_tables::kInvalidFont;
+using bgi_tables::kInvalidFontNum;
+using bgi_tables::kInvalidDeviceNum;
 
 constexpr int16_t kDriver = 6;  // what InitGraph reports
 constexpr int16_t kMode = 0;

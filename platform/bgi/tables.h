@@ -1,11 +1,29 @@
-// What the PC's BGI and the Z-100 graphics library share: the 8 x 8 patterns
-// of the fill styles and the texts of the result codes 0 .. -15.
+// What the PC's BGI and the Z-100 graphics library share: the result codes
+// 0 .. -15 with their texts and the 8 x 8 patterns of the fill styles.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 namespace bgi_tables {
+
+// The result codes.
+constexpr int16_t kOk = 0;
+constexpr int16_t kNoInitGraph = -1;
+constexpr int16_t kNotDetected = -2;
+constexpr int16_t kFileNotFound = -3;
+constexpr int16_t kInvalidDriver = -4;
+constexpr int16_t kNoLoadMem = -5;
+constexpr int16_t kNoScanMem = -6;
+constexpr int16_t kNoFloodMem = -7;
+constexpr int16_t kFontNotFound = -8;
+constexpr int16_t kNoFontMem = -9;
+constexpr int16_t kInvalidMode = -10;
+constexpr int16_t kError = -11;
+constexpr int16_t kIoError = -12;
+constexpr int16_t kInvalidFont = -13;
+constexpr int16_t kInvalidFontNum = -14;
+constexpr int16_t kInvalidDeviceNum = -15;
 
 // Fill styles 0..11, row 0 first, bit 7 the leftmost pixel of each 8-pixel
 // group: a 1 takes the fill colour, a 0 the background. Style 12, the

@@ -9,27 +9,28 @@
 #include <string_view>
 
 #include "fonts/chr.h"
+#include "platform/bgi/tables.h"
 
 namespace bgi {
 
 // ---------------------------------------------------------------- result codes
 
-constexpr int kOk = 0;
-constexpr int kNoInitGraph = -1;
-constexpr int kNotDetected = -2;
-constexpr int kFileNotFound = -3;
-constexpr int kInvalidDriver = -4;
-constexpr int kNoLoadMem = -5;
-constexpr int kNoScanMem = -6;
-constexpr int kNoFloodMem = -7;
-constexpr int kFontNotFound = -8;
-constexpr int kNoFontMem = -9;
-constexpr int kInvalidMode = -10;
-constexpr int kError = -11;
-constexpr int kIoError = -12;
-constexpr int kInvalidFont = -13;
-constexpr int kInvalidFontNum = -14;
-constexpr int kInvalidDeviceNum = -15;
+using bgi_tables::kOk;
+using bgi_tables::kNoInitGraph;
+using bgi_tables::kNotDetected;
+using bgi_tables::kFileNotFound;
+using bgi_tables::kInvalidDriver;
+using bgi_tables::kNoLoadMem;
+using bgi_tables::kNoScanMem;
+using bgi_tables::kNoFloodMem;
+using bgi_tables::kFontNotFound;
+using bgi_tables::kNoFontMem;
+using bgi_tables::kInvalidMode;
+using bgi_tables::kError;
+using bgi_tables::kIoError;
+using bgi_tables::kInvalidFont;
+using bgi_tables::kInvalidFontNum;
+using bgi_tables::kInvalidDeviceNum;
 
 // ---------------------------------------------------------------- numbers
 
