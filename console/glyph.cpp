@@ -36,19 +36,18 @@ constexpr Group kOnes{z100::rom::kOnesGroup, z100::rom::kOnesSegment};
 constexpr Group kGlyph{z100::rom::kGlyphGroup, z100::rom::kGlyphSegment};
 constexpr Group kInverted{z100::rom::kInvertGroup, z100::rom::kInvertSegment};
 
-// Writes line(s) into scan lines 0-8 of the cell through the group's planes,
-// unless the ROM has no such planes for the current colours.
-template <class Line>
-void WriteGroup(const Group& g, uint8_t low, uint16_t offset, Line line) {
+// Writes the lines into scan lines 0-8 of the cell through the group's
+// planes, unless the ROM has no such planes for the current colours.
+void WriteGroup(const Group& g, uint8_t low, uint16_t offset, const uint8_t (&lines)[kScanLines]) {
   const uint16_t rom = z100::RomDataSegment();
   const uint8_t port = z100::Peek(rom, g.port);
   if (port == z100::kNoPlanes) return;
   z100::OutPort(z100::kVideoPort, port | low);
-  const uint16_t segment = z100::PeekWord(rom, g.segment);
-  uint8_t lines[kScanLines];
-  for (int s = 0; s < kScanLines; ++s) lines[s] = line(s);
-  z100::PokeColumn(segment, offset, lines, kScanLines, z100::kLineBytes);
+  z100::PokeColumn(z100::PeekWord(rom, g.segment), offset, lines, kScanLines, z100::kLineBytes);
 }
+
+constexpr uint8_t kZeroLines[kScanLines] = {};
+constexpr uint8_t kOneLines[kScanLines] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 }  // namespace
 
@@ -60,23 +59,25 @@ void PutGlyph(uint8_t ch) {
   const uint8_t saved = z100::InPort(z100::kVideoPort), low = saved & 0x0F;
 
   if (z100::Peek(rom, z100::rom::kSkipFills) == 0) {
-    WriteGroup(kZeros, low, offset, [](int) { return uint8_t{0x00}; });
-    WriteGroup(kOnes, low, offset, [](int) { return uint8_t{0xFF}; });
+    WriteGroup(kZeros, low, offset, kZeroLines);
+    WriteGroup(kOnes, low, offset, kOneLines);
   }
   // Reverse video: the even scan lines take the mask's low byte, the odd its high.
   const uint16_t mask = z100::PeekWord(rom, z100::rom::kReverseMask);
   const uint8_t* glyph = fonts::kCp437_8x9[ch];
   auto maskByte = [mask](int s) { return static_cast<uint8_t>(s % 2 == 0 ? mask : mask >> 8); };
-  WriteGroup(kInverted, low, offset,
-             [&](int s) { return static_cast<uint8_t>(glyph[s] ^ static_cast<uint8_t>(~maskByte(s))); });
-  WriteGroup(kGlyph, low, offset, [&](int s) { return static_cast<uint8_t>(glyph[s] ^ maskByte(s)); });
+  uint8_t lines[kScanLines];
+  for (int s = 0; s < kScanLines; ++s) lines[s] = static_cast<uint8_t>(glyph[s] ^ static_cast<uint8_t>(~maskByte(s)));
+  WriteGroup(kInverted, low, offset, lines);
+  for (int s = 0; s < kScanLines; ++s) lines[s] = static_cast<uint8_t>(glyph[s] ^ maskByte(s));
+  WriteGroup(kGlyph, low, offset, lines);
 
   // The cell's character and attribute, for the ROM and the screen's readers.
   z100::OutPort(z100::kVideoPort, low);
-  const uint8_t attribute = z100::Peek(rom, z100::rom::kAttribute) | ((mask >> 8) & 0x80);
   static_assert(z100::kAttrLine == z100::kCharLine + 1);
-  const uint8_t cell[] = {ch, attribute};
-  z100::PokeColumn(z100::kPlane2, static_cast<uint16_t>(offset + z100::kLineBytes * z100::kCharLine), cell, 2,
+  lines[0] = ch;
+  lines[1] = z100::Peek(rom, z100::rom::kAttribute) | ((mask >> 8) & 0x80);
+  z100::PokeColumn(z100::kPlane2, static_cast<uint16_t>(offset + z100::kLineBytes * z100::kCharLine), lines, 2,
                    z100::kLineBytes);
   z100::OutPort(z100::kVideoPort, saved);
 }

@@ -13,9 +13,9 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kScreenRows = 25, kScreenColumns = 80;
 constexpr int kScanLines = 9;  // visible scan lines of a text row
 
-uint8_t RomByte(uint16_t offset);
-uint8_t RomColumn();  // 0-based screen column of the ROM cursor
-uint8_t RomRow();
+inline uint8_t RomByte(uint16_t offset) { return z100::Peek(z100::RomDataSegment(), offset); }
+inline uint8_t RomColumn() { return RomByte(z100::rom::kCursorColumn); }  // 0-based screen column of the ROM cursor
+inline uint8_t RomRow() { return RomByte(z100::rom::kCursorRow); }
 // One byte to the ROM console output entry.
 void RomPut(uint8_t c);
 // ESC and one letter.

@@ -11,10 +11,6 @@ namespace console {
 
 namespace detail {
 
-uint8_t RomByte(uint16_t offset) { return z100::Peek(z100::RomDataSegment(), offset); }
-uint8_t RomColumn() { return RomByte(z100::rom::kCursorColumn); }
-uint8_t RomRow() { return RomByte(z100::rom::kCursorRow); }
-
 void RomPut(uint8_t c) {
   dos::Regs r;
   r.setAl(c);

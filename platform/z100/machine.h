@@ -13,7 +13,6 @@
 
 namespace z100 {
 
-constexpr uint32_t kMemorySize = 0x100000;
 // Each plane segment spans 64 KiB of the megabyte; the rows shown use the
 // first 25 x 2048 bytes of each.
 constexpr uint32_t kPlaneBase = uint32_t{kPlane0} << 4;
@@ -38,7 +37,8 @@ struct State {
   uint8_t PortDA = 0;
   // The ROM terminal beside its data area: the escape sequence begun, the
   // saved cursor, the modes of ESC x / ESC y, the cursor as last shown.
-  std::string Escape;
+  std::array<uint8_t, 4> Escape{};  // the longest sequence: ESC Y row column
+  uint8_t EscapeLength = 0;
   uint8_t SavedColumn = 0, SavedRow = 0;
   bool StatusLine = false, BlockCursor = false, CursorOff = false;
   int ShownColumn = 0, ShownRow = 0;
@@ -49,10 +49,6 @@ struct State {
 };
 extern State state;
 
-// Where a far address lies in the megabyte (wrapping at its end, as the 8086).
-inline uint32_t Linear(uint16_t seg, uint16_t off) {
-  return ((static_cast<uint32_t>(seg) << 4) + off) & (kMemorySize - 1);
-}
 // Plane p's bytes; offset 2048 y + 128 s + x.
 inline uint8_t* Plane(int p) { return &state.Memory[kPlaneBase + static_cast<uint32_t>(p) * kPlaneSize]; }
 // A byte of the ROM data area.

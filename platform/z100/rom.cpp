@@ -1,7 +1,6 @@
 // The ROM terminal behind the console output entry: its escape sequences and
 // control bytes, its data area (cursor, colours, the four glyph groups, the
 // reverse mask), and the glyph writer it draws every character with.
-#include <algorithm>
 #include <cstring>
 
 #include "fonts/fonts.h"
@@ -26,8 +25,17 @@ void SetRomWord(uint16_t off, uint16_t v) {
 
 // The cursor as the ROM acts on it: a column that the console's glyph writer
 // has pushed past the edge counts as the last one.
-int Column() { return std::min<int>(RomByte(kCursorColumn), kLastColumn); }
-int Row() { return std::min<int>(RomByte(kCursorRow), kStatusRow); }
+int Column() {
+  const int col = RomByte(kCursorColumn);
+  return col < kLastColumn ? col : kLastColumn;
+}
+int Row() {
+  const int row = RomByte(kCursorRow);
+  return row < kStatusRow ? row : kStatusRow;
+}
+// One column right or left, staying on the row.
+int Right(int col) { return col < kLastColumn ? col + 1 : kLastColumn; }
+int Left(int col) { return col > 0 ? col - 1 : 0; }
 void Place(int col, int row) {
   RomByte(kCursorColumn) = static_cast<uint8_t>(col);
   RomByte(kCursorRow) = static_cast<uint8_t>(row);
@@ -115,9 +123,9 @@ size_t SequenceLength(uint8_t command) {
   }
 }
 
-void Escape(const std::string& seq) {
+void Escape(const std::array<uint8_t, 4>& seq) {
   int col = Column(), row = Row();
-  auto arg = [&](size_t i) { return static_cast<uint8_t>(seq[i]); };
+  auto arg = [&](size_t i) { return seq[i]; };
   switch (seq[1]) {
     case 'Y': {
       // A place off the screen, or on the status line while it is off, is
@@ -141,8 +149,8 @@ void Escape(const std::string& seq) {
       state.SavedRow = static_cast<uint8_t>(row);
       return;
     case 'k': Place(state.SavedColumn, state.SavedRow); return;
-    case 'C': Place(std::min(col + 1, kLastColumn), row); return;
-    case 'D': Place(std::max(col - 1, 0), row); return;
+    case 'C': Place(Right(col), row); return;
+    case 'D': Place(Left(col), row); return;
     case 'm': SetColours(static_cast<uint8_t>(arg(2) - '0'), static_cast<uint8_t>(arg(3) - '0')); return;
     case 'q': SetRomWord(kReverseMask, 0); return;
     case 'x': case 'y': SetMode(arg(2), seq[1] == 'x'); return;
@@ -190,24 +198,23 @@ void DrawGlyph(uint8_t ch) {
 }
 
 void RomOutput(uint8_t ch) {
-  if (!state.Escape.empty() || ch == kEsc) {
-    state.Escape += static_cast<char>(ch);
-    if (state.Escape.size() >= 2 && state.Escape.size() == SequenceLength(state.Escape[1])) {
-      std::string seq;
-      seq.swap(state.Escape);
-      Escape(seq);
+  if (state.EscapeLength > 0 || ch == kEsc) {
+    state.Escape[state.EscapeLength++] = ch;
+    if (state.EscapeLength >= 2 && state.EscapeLength == SequenceLength(state.Escape[1])) {
+      state.EscapeLength = 0;
+      Escape(state.Escape);
     }
   } else {
     switch (ch) {
       case 0x07: host::Bell(); break;
-      case 0x08: Place(std::max(Column() - 1, 0), Row()); break;
+      case 0x08: Place(Left(Column()), Row()); break;
       case 0x0A: LineFeed(); break;
       case 0x0D: Place(0, Row()); break;
       default: {
         int col = Column();
         Place(col, Row());
         DrawGlyph(ch);
-        Place(std::min(col + 1, kLastColumn), Row());  // the last column does not wrap
+        Place(Right(col), Row());  // the last column does not wrap
       }
     }
   }
@@ -223,7 +230,7 @@ const std::string& RomLog() { return state.RomLog; }
 void ClearRomLog() { state.RomLog.clear(); }
 
 void ResetRom() {
-  state.Escape.clear();
+  state.EscapeLength = 0;
   state.SavedColumn = state.SavedRow = 0;
   state.StatusLine = state.BlockCursor = state.CursorOff = false;
   state.ShownColumn = state.ShownRow = 0;

@@ -14,6 +14,7 @@
 namespace z100 {
 
 State state;
+constinit uint8_t* const detail::memory = state.Memory.data();
 
 namespace {
 
@@ -37,21 +38,26 @@ unsigned TakingPlanes(int addressed) {
 // picture shows changed.
 bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
   const unsigned planes = TakingPlanes(addressed);
-  bool changed = false;
+  // The first `shown` writes land in the rows the picture shows.
+  const uint32_t before = off >= kTextBytes ? 0 : step == 1 ? kTextBytes - off : (kTextBytes - 1 - off) / step + 1;
+  const uint32_t shown = before < count ? before : count;
+  unsigned differ = 0;
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
-    uint8_t* plane = Plane(p);
-    if (step == 1 && count >= 16) {  // a line or more: one block move
-      if (!changed && off < kTextBytes) changed = std::memcmp(plane + off, in, std::min(count, kTextBytes - off)) != 0;
-      std::memcpy(plane + off, in, count);
+    uint8_t* at = Plane(p) + off;
+    if (step == 1) {
+      if (!differ && shown > 0) differ = std::memcmp(at, in, shown) != 0;
+      std::memcpy(at, in, count);
       continue;
     }
-    for (uint32_t i = 0, at = off; i < count; ++i, at += step) {
-      changed = changed || (plane[at] != in[i] && at < kTextBytes);
-      plane[at] = in[i];
+    uint32_t i = 0;
+    for (; i < shown; ++i, at += step) {
+      differ |= *at ^ in[i];
+      *at = in[i];
     }
+    for (; i < count; ++i, at += step) *at = in[i];
   }
-  return changed;
+  return differ != 0;
 }
 
 // One byte stored as the processor's write cycle does it: outside the planes
@@ -121,13 +127,7 @@ uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
 
 // ---------------------------------------------------------------- memory
 
-uint8_t Peek(uint16_t seg, uint16_t off) { return state.Memory[Linear(seg, off)]; }
-
 void Poke(uint16_t seg, uint16_t off, uint8_t value) { Store(Linear(seg, off), value); }
-
-uint16_t PeekWord(uint16_t seg, uint16_t off) {
-  return static_cast<uint16_t>(Peek(seg, off) | Peek(seg, static_cast<uint16_t>(off + 1)) << 8);
-}
 
 void PokeWord(uint16_t seg, uint16_t off, uint16_t value) {
   Poke(seg, off, value & 0xFF);
@@ -136,8 +136,13 @@ void PokeWord(uint16_t seg, uint16_t off, uint16_t value) {
 
 void CopyFromFar(uint16_t seg, uint16_t off, void* dst, uint32_t count) {
   auto* out = static_cast<uint8_t*>(dst);
-  uint32_t lin = Linear(seg, off);
-  for (uint32_t i = 0; i < count; ++i) out[i] = state.Memory[(lin + i) & (kMemorySize - 1)];
+  // Up to the end of the megabyte, then on from its start.
+  for (uint32_t lin = Linear(seg, off); count > 0; lin = 0) {
+    const uint32_t room = kMemorySize - lin, n = count < room ? count : room;
+    std::memcpy(out, &state.Memory[lin], n);
+    out += n;
+    count -= n;
+  }
 }
 
 void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count) {
@@ -153,7 +158,64 @@ void PokeColumn(uint16_t seg, uint16_t off, const uint8_t* values, uint32_t coun
   for (uint32_t i = 0; i < count; ++i) Poke(seg, static_cast<uint16_t>(off + i * step), values[i]);
 }
 
-uint16_t RomDataSegment() { return PeekWord(0, kRomDataPointer); }
+namespace {
+
+// Eight bytes of one plane and'ed and xor'ed at once; the bits that changed.
+uint64_t ModifyEight(uint8_t* at, uint64_t keep, uint64_t turn) {
+  uint64_t old;
+  std::memcpy(&old, at, sizeof old);
+  const uint64_t now = (old & keep) ^ turn;
+  std::memcpy(at, &now, sizeof now);
+  return old ^ now;
+}
+
+}  // namespace
+
+void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, unsigned flip) {
+  if (off + count > kPlaneSize) {  // on from the segment's start
+    const auto first = static_cast<uint16_t>(kPlaneSize - off);
+    ModifyPlanes(off, first, mask, clear, flip);
+    ModifyPlanes(0, static_cast<uint16_t>(count - first), mask, clear, flip);
+    return;
+  }
+  if (state.VideoControl & kAllPlanes) {  // a write may land in other planes too: cycle by cycle
+    for (uint32_t at = off; at < off + count; ++at)
+      for (int p = 0; p < 3; ++p) {
+        if (!((clear | flip) >> p & 1)) continue;
+        const uint16_t seg = kPlaneSegments[p];
+        const auto keep = static_cast<uint8_t>((clear >> p & 1) ? ~mask : 0xFF);
+        const auto turn = static_cast<uint8_t>((flip >> p & 1) ? mask : 0);
+        Poke(seg, static_cast<uint16_t>(at), static_cast<uint8_t>((Peek(seg, static_cast<uint16_t>(at)) & keep) ^ turn));
+      }
+    return;
+  }
+  // Each write stays in the plane it was read from. A plane in neither set
+  // is and'ed with 0xFF and xor'ed with 0: its bytes stay as they are.
+  const auto all = [](unsigned bit) { return static_cast<uint8_t>(0u - (bit & 1u)); };  // 0x00 or 0xFF
+  const auto keep0 = static_cast<uint8_t>(~(mask & all(clear))), turn0 = static_cast<uint8_t>(mask & all(flip));
+  const auto keep1 = static_cast<uint8_t>(~(mask & all(clear >> 1))), turn1 = static_cast<uint8_t>(mask & all(flip >> 1));
+  const auto keep2 = static_cast<uint8_t>(~(mask & all(clear >> 2))), turn2 = static_cast<uint8_t>(mask & all(flip >> 2));
+  uint8_t *const at0 = Plane(0) + off, *const at1 = Plane(1) + off, *const at2 = Plane(2) + off;
+  // The first `shown` bytes lie in the rows the picture shows.
+  const uint32_t room = off < kTextBytes ? kTextBytes - off : 0, shown = count < room ? count : room;
+  uint64_t differ = 0;
+  uint32_t i = 0;
+  if (shown == count || shown == 0) {  // all of the run shown or none: eight bytes at a time
+    constexpr uint64_t kEvery = 0x0101010101010101;
+    for (; count - i >= 8; i += 8)
+      differ |= ModifyEight(at0 + i, kEvery * keep0, kEvery * turn0) | ModifyEight(at1 + i, kEvery * keep1, kEvery * turn1) |
+                ModifyEight(at2 + i, kEvery * keep2, kEvery * turn2);
+    if (shown == 0) differ = 0;
+  }
+  for (; i < count; ++i) {
+    const uint8_t old0 = at0[i], old1 = at1[i], old2 = at2[i];
+    at0[i] = static_cast<uint8_t>((old0 & keep0) ^ turn0);
+    at1[i] = static_cast<uint8_t>((old1 & keep1) ^ turn1);
+    at2[i] = static_cast<uint8_t>((old2 & keep2) ^ turn2);
+    if (i < shown) differ |= (old0 ^ at0[i]) | (old1 ^ at1[i]) | (old2 ^ at2[i]);
+  }
+  if (differ) host::ScreenChanged();
+}
 
 // ---------------------------------------------------------------- ports
 

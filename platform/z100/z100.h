@@ -15,11 +15,24 @@ namespace z100 {
 
 // ---------------------------------------------------------------- memory
 
+constexpr uint32_t kMemorySize = 0x100000;
+// Where a far address lies in the megabyte (wrapping at its end, as the 8086).
+constexpr uint32_t Linear(uint16_t seg, uint16_t off) {
+  return ((static_cast<uint32_t>(seg) << 4) + off) & (kMemorySize - 1);
+}
+namespace detail {
+// The machine's megabyte, for the reads below: a read changes nothing, so
+// the drawing loops take it without a call.
+extern uint8_t* const memory;
+}  // namespace detail
+
 // A byte of memory. Reads of a plane segment read that plane; writes go
 // through port 0xD8 (below).
-uint8_t Peek(uint16_t seg, uint16_t off);
+inline uint8_t Peek(uint16_t seg, uint16_t off) { return detail::memory[Linear(seg, off)]; }
 void Poke(uint16_t seg, uint16_t off, uint8_t value);
-uint16_t PeekWord(uint16_t seg, uint16_t off);
+inline uint16_t PeekWord(uint16_t seg, uint16_t off) {
+  return static_cast<uint16_t>(Peek(seg, off) | Peek(seg, static_cast<uint16_t>(off + 1)) << 8);
+}
 void PokeWord(uint16_t seg, uint16_t off, uint16_t value);
 // Block moves between far memory and the program's own, byte by byte as the
 // processor's string moves do (so plane writes obey port 0xD8 too).
@@ -39,6 +52,14 @@ constexpr uint16_t kPlaneSegments[3] = {kPlane0, kPlane1, kPlane2};
 constexpr int kRowBytes = 2048, kLineBytes = 128;
 constexpr int kCharLine = 9, kAttrLine = 10;
 constexpr int kWidth = 640, kHeight = 225;
+// Read-modify-write cycles through the plane segments, as a drawing loop
+// does them: at off, off + 1, ... (count offsets, wrapping in the segment),
+// and at each for plane 0, 1, 2 in turn, the byte read through that plane's
+// segment has the bits of `mask` cleared if `clear` has the plane's bit,
+// then flipped if `flip` has it, and is written back through the same
+// segment, port 0xD8 steering the write as any Poke. Planes in neither are
+// neither read nor written.
+void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, unsigned flip);
 
 // ---------------------------------------------------------------- ports
 
@@ -84,7 +105,7 @@ constexpr uint16_t kSkipFills = 0x2D1;    // non-zero: skip the 0 and 0xFF group
 constexpr uint16_t kReverseMask = 0x2D8;  // word: XOR mask of glyph bytes
 constexpr uint16_t kDisplayMode = 0x2E1;  // 3 for the colour display
 }  // namespace rom
-uint16_t RomDataSegment();  // the word at 0000:03FE
+inline uint16_t RomDataSegment() { return PeekWord(0, kRomDataPointer); }  // the word at 0000:03FE
 
 // Every byte handed to the ROM console output entry since the last clear,
 // for tests. (MS-DOS's console output goes to the same terminal but is not

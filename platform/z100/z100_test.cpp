@@ -54,6 +54,27 @@ TEST_F(Machine, FarMemoryIsLittleEndianAndWrapsAtTheMegabyte) {
   EXPECT_EQ(z100::Peek(0x0000, 0x0001), 4);
 }
 
+// A block read is the bytes Peek reads one by one, on over the megabyte's end.
+TEST_F(Machine, BlockReadsReadAsPeeksDo) {
+  for (uint32_t i = 0; i < 0x100; ++i) z100::Poke(0xFFF0, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 7 + 1));
+  for (uint32_t i = 0; i < 0x100; ++i) z100::Poke(0x0000, static_cast<uint16_t>(i), static_cast<uint8_t>(i * 5 + 2));
+  struct Case {
+    uint16_t seg, off;
+    uint32_t count;
+  };
+  for (const Case& c : {Case{0xFFFF, 0x0000, 0x20}, Case{0xF000, 0xFFF0, 0x40}, Case{0xFFF0, 0x0100, 0},
+                        Case{0x1234, 0x5678, 1}, Case{0xC000, 0x0000, 0x30000}}) {
+    std::vector<uint8_t> block(c.count), bytes(c.count);
+    z100::CopyFromFar(c.seg, c.off, block.data(), c.count);
+    const uint32_t lin = (uint32_t{c.seg} << 4) + c.off;
+    for (uint32_t i = 0; i < c.count; ++i) {
+      const uint32_t at = (lin + i) & 0xFFFFF;
+      bytes[i] = z100::Peek(static_cast<uint16_t>(at >> 4), at & 0xF);
+    }
+    EXPECT_TRUE(block == bytes) << c.seg << ":" << c.off << " count " << c.count;
+  }
+}
+
 // Which planes a write of 0xA5 through `seg` reaches with port 0xD8 at `port`.
 TEST_F(Machine, PortD8SteersWritesIntoThePlanes) {
   struct Case {
@@ -109,6 +130,9 @@ TEST_F(Machine, BlockWritesLandAsBytePokesDo) {
       {0x80, 0xEFFF, 0x0008, 32, 1},    // from plane 2 out into plain memory
       {0x90, kPlane1, 0x0805, 9, 128},  {0x78, kPlane0, 0x0003, 11, 128},
       {0x80, kPlane2, 0xFE00, 9, 128},  // offsets wrap to the segment's start
+      {0xC0, kPlane1, 0xC7F8, 24, 1},   // past the rows the picture shows
+      {0xA0, kPlane0, 0xC680, 9, 128},  {0x00, kPlane2, 0xC900, 3, 1},
+      {0x80, kPlane1, 0xFFFF, 1, 1},    {0x80, kPlane0, 0x0000, 0, 1},  // one byte, none
       {0x00, 0x8000, 0x0010, 9, 128},   // plain memory
   };
   for (const Case& c : cases) {
