@@ -67,6 +67,7 @@ struct Seed {
 struct Flood {
   Rect view;
   int border, fill;
+  Ink ink;
   Seed seeds[kSeedCapacity];
   int count = 0;
   bool full = false;
@@ -105,13 +106,12 @@ void PushSeed(Flood& f, int px, int py, const Address& a) {
 void FloodScan(Flood& f, int sx, int sy) {
   const Address at = PixelAddress(sx, sy);
   if (IsBoundary(f, at)) return;
-  const auto colour = static_cast<uint8_t>(f.fill);
   int xr = sx;
   Address a = at, last = at;
   for (int px = sx; px <= f.view.right && !IsBoundary(f, a); ++px, RotateMask(a, 1)) {
     PushSeed(f, px, sy + 1, RowBelow(a));
     PushSeed(f, px, sy - 1, RowAbove(a));
-    PlotMask(a, colour);
+    PlotMask(a, f.ink);
     xr = px;
     last = a;
   }
@@ -131,7 +131,7 @@ void FloodScan(Flood& f, int sx, int sy) {
   for (int px = sx - 1; px >= f.view.left && !IsBoundary(f, a); --px, RotateMask(a, -1)) {
     PushSeed(f, px, sy + 1, RowBelow(a));
     PushSeed(f, px, sy - 1, RowAbove(a));
-    PlotMask(a, colour);
+    PlotMask(a, f.ink);
   }
 }
 
@@ -152,7 +152,8 @@ void SpanFillArea(int16_t x, int16_t y, uint16_t border) {
 void FloodArea(int16_t x, int16_t y, uint16_t border) {
   // Pixels only ever read as 0..7: a colour's mode flags would leave painted
   // pixels looking unpainted, so the flood compares and paints in bits 0..2.
-  Flood f{Viewport(), border & kColourBits, FillColourOf() & kColourBits, {}};
+  const int fill = FillColourOf() & kColourBits;
+  Flood f{Viewport(), border & kColourBits, fill, InkOf(static_cast<uint16_t>(fill)), {}};
   const int sx = AbsoluteX(x), sy = AbsoluteY(y);
   if (OutsideView(sx, sy)) return;
   f.seeds[f.count++] = {sx, sy};

@@ -48,6 +48,24 @@ void SetPixel(int x, int y, int colour) {
   }
 }
 
+std::vector<uint8_t> Planes() {
+  std::vector<uint8_t> bytes(3 * 0x10000);
+  z100::CopyFromFar(z100::kPlane0, 0, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+void ScramblePlanes(uint8_t port) {
+  static const std::vector<uint8_t> bytes = [] {
+    std::vector<uint8_t> b(3 * 0x10000);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>((i * 37 + (i >> 16) * 101) ^ (i >> 7));
+    return b;
+  }();
+  // Each plane written on its own.
+  z100::OutPort(z100::kVideoPort, 0x00);
+  for (int p = 0; p < 3; ++p) z100::CopyToFar(z100::kPlaneSegments[p], 0, &bytes[p * 0x10000], 0x10000);
+  z100::OutPort(z100::kVideoPort, port);
+}
+
 Pixels OfColour(int colour) {
   Pixels out;
   for (int y = 0; y < 225; ++y)

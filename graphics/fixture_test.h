@@ -2,10 +2,12 @@
 // Z-100 with the library started, and the planes read back pixel by pixel.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/options.h"
 
@@ -18,6 +20,11 @@ int OnMachine(const std::function<void()>& body, const host::Options& options = 
 int Pixel(int x, int y);
 // Sets an absolute pixel straight in the planes.
 void SetPixel(int x, int y, int colour);
+
+// The three planes whole, plane 0 first.
+std::vector<uint8_t> Planes();
+// Different bytes in every byte of every plane; then port 0xD8 set to `port`.
+void ScramblePlanes(uint8_t port);
 
 // Absolute pixels, as (x, y).
 using Pixels = std::set<std::pair<int, int>>;

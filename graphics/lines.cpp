@@ -51,20 +51,32 @@ void FastLine(int x1, int y1, int x2, int y2) {
   Address a = PixelAddress(x1, y1);
   const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
   const int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-  const auto colour = static_cast<uint8_t>(state.DrawColour);
+  const Ink ink = InkOf(state.DrawColour);
   if (adx >= ady) {
+    // Pixels of one byte go in one write where the planes are apart: the
+    // walk never comes back to a pixel.
+    const bool apart = PlanesApart();
+    uint16_t at = a.offset;
+    uint8_t pending = 0;
     for (int i = 0, e = adx / 2; i <= adx; ++i) {
-      PlotMask(a, colour);
+      pending |= a.mask;
       RotateMask(a, sx);
       e += ady;
       if (e >= adx) {
         e -= adx;
         StepRow(a, sy);
       }
+      if (a.offset != at || !apart) {
+        Paint(at, pending, ink);
+        at = a.offset;
+        pending = 0;
+      }
     }
+    if (pending != 0) Paint(at, pending, ink);
   } else {
+    // Every step a scan line: every pixel a byte of its own.
     for (int i = 0, e = ady / 2; i <= ady; ++i) {
-      PlotMask(a, colour);
+      PlotMask(a, ink);
       StepRow(a, sy);
       e += adx;
       if (e >= ady) {
@@ -81,41 +93,53 @@ void HorizontalLine(int x1, int x2, int y) {
   if (y < r.top || y > r.bottom || x2 < r.left || x1 > r.right) return;
   if (x2 > r.right) x2 = r.right;
   if (x1 < r.left) x1 = r.left;
-  const auto colour = static_cast<uint8_t>(state.DrawColour);
-  if (x1 / 8 == x2 / 8) {
-    for (int x = x1; x <= x2; ++x) PlotMask(PixelAddress(x, y), colour);
+  const Ink ink = InkOf(state.DrawColour);
+  if (PlanesApart()) {
+    PaintSpan(x1, x2, y, ink);
     return;
   }
-  for (int x = x1; x < (x1 / 8 + 1) * 8; ++x) PlotMask(PixelAddress(x, y), colour);
-  for (int x = x2; x >= x2 / 8 * 8; --x) PlotMask(PixelAddress(x, y), colour);
+  // Writes may land in other planes: the pixels of each end in turn, from
+  // the outside in, as the library always drew them.
+  if (x1 / 8 == x2 / 8) {
+    for (int x = x1; x <= x2; ++x) PlotMask(PixelAddress(x, y), ink);
+    return;
+  }
+  for (int x = x1; x < (x1 / 8 + 1) * 8; ++x) PlotMask(PixelAddress(x, y), ink);
+  for (int x = x2; x >= x2 / 8 * 8; --x) PlotMask(PixelAddress(x, y), ink);
   // The bytes between, whole: a full mask in the colour's write mode.
-  Address a = PixelAddress(x1 / 8 * 8 + 8, y);
-  a.mask = 0xFF;
-  a.inverse = 0x00;
-  for (int n = x2 / 8 - x1 / 8 - 1; n > 0; --n, ++a.offset) PlotMask(a, colour);
+  const int between = x2 / 8 - x1 / 8 - 1;
+  if (between > 0) Paint(PixelAddress(x1 / 8 * 8 + 8, y).offset, 0xFF, ink, static_cast<uint16_t>(between));
 }
 
 // Viewport-relative, each pixel clipped on its own; the pattern turns one bit
-// a pixel and carries on into the next styled line.
+// a pixel and carries on into the next styled line. A pixel comes once: the
+// steps differ in the major coordinate (at most 65536 of them, which wraps
+// at 16 bits), a thick line's neighbours in the minor one.
 void StyledLine(int x1, int y1, int x2, int y2) {
   const int adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
   const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
   const bool xMajor = adx >= ady;
   const int major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
   const bool thick = state.LineThickness == kThick;
+  const Rect r = Drawable();
+  Brush brush(InkOf(state.DrawColour));
+  auto plot = [&](int px, int py) {
+    const int ax = AbsoluteX(static_cast<int16_t>(px)), ay = AbsoluteY(static_cast<int16_t>(py));
+    if (r.Contains(ax, ay)) brush.Plot(PixelAddress(ax, ay));
+  };
   uint16_t pattern = state.LinePattern;
   int x = x1, y = y1;
   for (int i = 0, e = major / 2; i <= major; ++i) {
     const bool on = pattern & 0x8000;
     pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);
     if (on) {
-      PlotPoint(static_cast<int16_t>(x), static_cast<int16_t>(y), state.DrawColour);
+      plot(x, y);
       if (thick && xMajor) {
-        PlotPoint(static_cast<int16_t>(x), static_cast<int16_t>(y - 1), state.DrawColour);
-        PlotPoint(static_cast<int16_t>(x), static_cast<int16_t>(y + 1), state.DrawColour);
+        plot(x, y - 1);
+        plot(x, y + 1);
       } else if (thick) {
-        PlotPoint(static_cast<int16_t>(x - 1), static_cast<int16_t>(y), state.DrawColour);
-        PlotPoint(static_cast<int16_t>(x + 1), static_cast<int16_t>(y), state.DrawColour);
+        plot(x - 1, y);
+        plot(x + 1, y);
       }
     }
     (xMajor ? x : y) += xMajor ? sx : sy;
@@ -125,6 +149,7 @@ void StyledLine(int x1, int y1, int x2, int y2) {
       (xMajor ? y : x) += xMajor ? sy : sx;
     }
   }
+  brush.Flush();
   state.LinePattern = pattern;
 }
 

@@ -18,17 +18,19 @@ using graphics_test::Lit;
 using graphics_test::Pixel;
 using graphics_test::Pixels;
 using graphics_test::OnMachine;
+using graphics_test::Planes;
+using graphics_test::ScramblePlanes;
 using graphics_test::SetPixel;
 
-// The Bresenham walk of every step from (x1, y1) to (x2, y2).
-Pixels Walk(int x1, int y1, int x2, int y2) {
-  Pixels p;
+// The Bresenham walk from (x1, y1) to (x2, y2), step by step.
+std::vector<std::pair<int, int>> WalkInOrder(int x1, int y1, int x2, int y2) {
+  std::vector<std::pair<int, int>> p;
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1), sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
   const bool xMajor = dx >= dy;
   const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
   int x = x1, y = y1;
   for (int k = 0, e = major / 2; k <= major; ++k) {
-    p.insert({x, y});
+    p.push_back({x, y});
     (xMajor ? x : y) += xMajor ? sx : sy;
     e += minor;
     if (e >= major) {
@@ -37,6 +39,11 @@ Pixels Walk(int x1, int y1, int x2, int y2) {
     }
   }
   return p;
+}
+
+Pixels Walk(int x1, int y1, int x2, int y2) {
+  const std::vector<std::pair<int, int>> steps = WalkInOrder(x1, y1, x2, y2);
+  return Pixels(steps.begin(), steps.end());
 }
 
 void ClearScreen() {
@@ -57,7 +64,6 @@ TEST(PixelAddress, FollowsTheCharacterRows) {
     const graphics::detail::Address a = graphics::detail::PixelAddress(c.x, c.y);
     EXPECT_EQ(a.offset, c.offset) << c.x << "," << c.y;
     EXPECT_EQ(a.mask, c.mask) << c.x << "," << c.y;
-    EXPECT_EQ(a.inverse, static_cast<uint8_t>(~c.mask));
   }
 }
 
@@ -86,7 +92,6 @@ TEST(RotateMask, MovesIntoTheNextByte) {
   graphics::detail::RotateMask(a, -1);
   EXPECT_EQ(a.offset, 0);
   EXPECT_EQ(a.mask, 0x01);
-  EXPECT_EQ(a.inverse, 0xFE);
 }
 
 TEST(PlotPoint, EveryWriteMode) {
@@ -118,6 +123,63 @@ TEST(PlotPoint, EveryWriteMode) {
     graphics::PlotPoint(30, 30, 0x87);
     graphics::PlotPoint(30, 30, 0x87);
     EXPECT_EQ(Pixel(30, 30), 4);
+  });
+}
+
+// Port 0xD8 values that steer writes every way: bit 7 off (the addressed
+// plane alone, inhibits or not), bit 7 on with no, some or every plane
+// inhibited.
+constexpr uint8_t kPorts[] = {0x78, 0x00, 0x80, 0x88, 0xA0, 0xD8, 0xF0};
+// Every write mode, and the mode bits together.
+constexpr uint16_t kColours[] = {5, 0, 7, 0x83, 0x80, 0x26, 0x21, 0x12, 0x17, 0x44, 0x52, 0xA1, 0x31, 0x0B};
+
+// A pixel mask drawn as the library first drew it: each plane's byte read
+// and written back through that plane's own segment, plane 0 first.
+void PlotByPokes(uint16_t offset, uint8_t mask, uint16_t colour) {
+  int bits = colour & 7;
+  enum { kCopy, kXor, kErase, kKeep } mode = kCopy;
+  if (colour & 0x80) mode = kXor;
+  else if (colour & 0x20) mode = kErase;
+  else if (colour & 0x10) bits = 7 - bits;
+  else if (colour & 0x40) mode = kKeep;
+  for (int p = 0; p < 3; ++p) {
+    const bool on = bits >> p & 1;
+    if (!on && mode != kCopy) continue;
+    const uint16_t seg = z100::kPlaneSegments[p];
+    const uint8_t old = z100::Peek(seg, offset);
+    const bool set = mode == kKeep || (mode == kCopy && on);
+    const auto now = static_cast<uint8_t>(mode == kXor ? old ^ mask : set ? old | mask : old & ~mask);
+    z100::Poke(seg, offset, now);
+  }
+}
+
+// The kernel must leave the planes as the reads and writes through each
+// plane's segment do, whatever port 0xD8 says: at the first and last bytes
+// shown, past them, at the segment's end, and runs of bytes, long and short,
+// shown, across the end of the shown rows, past it, and wrapping at the end.
+TEST(PlotMask, EqualsEachPlaneReadAndWrittenThroughItsSegment) {
+  struct Run {
+    uint16_t offset;
+    uint8_t mask;
+    uint16_t count;
+  };
+  const Run runs[] = {{0, 0x80, 1},     {51199, 0x01, 1},  {51200, 0x3C, 1},  {0xFFFF, 0xFF, 1},
+                      {300, 0xFF, 40},  {101, 0xC3, 13},   {51190, 0xFF, 20}, {52000, 0x5A, 17},
+                      {0xFFFC, 0xFF, 9}, {2048 * 3 + 5, 0x81, 3}};
+  OnMachine([&] {
+    for (uint8_t port : kPorts) {
+      for (uint16_t colour : kColours) {
+        for (const Run& r : runs) {
+          ScramblePlanes(port);
+          for (uint16_t i = 0; i < r.count; ++i) PlotByPokes(static_cast<uint16_t>(r.offset + i), r.mask, colour);
+          const std::vector<uint8_t> want = Planes();
+          ScramblePlanes(port);
+          graphics::detail::Paint(r.offset, r.mask, graphics::detail::InkOf(colour), r.count);
+          ASSERT_TRUE(Planes() == want) << "port 0x" << std::hex << int{port} << " colour 0x" << colour << " at 0x"
+                                        << r.offset << " mask 0x" << int{r.mask} << " count " << std::dec << r.count;
+        }
+      }
+    }
   });
 }
 
@@ -167,6 +229,40 @@ TEST(HorizontalLine, EqualsPlottingEveryPixel) {
   });
 }
 
+// Where a write lands in other planes the pixels of a byte must go in the
+// order the library drew them: each end from the outside in, the bytes
+// between whole, left to right.
+TEST(HorizontalLine, EveryPortAsTheLibraryDrewIt) {
+  const std::pair<int, int> spans[] = {{3, 20}, {20, 3}, {0, 7}, {9, 14}, {7, 8}, {5, 5}, {-40, 700}, {630, 900}};
+  OnMachine([&] {
+    graphics::SetViewWindow(2, 1, 637, 200, true);
+    for (uint8_t port : kPorts) {
+      for (uint16_t colour : kColours) {
+        for (auto [from, to] : spans) {
+          const int y = 43;
+          int x1 = std::max(std::min(from, to) + 2, 2), x2 = std::min(std::max(from, to) + 2, 637);
+          ScramblePlanes(port);
+          const uint16_t row = graphics::detail::PixelAddress(0, y).offset;
+          auto plot = [&](int x) { PlotByPokes(static_cast<uint16_t>(row + x / 8), static_cast<uint8_t>(0x80 >> x % 8), colour); };
+          if (x1 / 8 == x2 / 8) {
+            for (int x = x1; x <= x2; ++x) plot(x);
+          } else {
+            for (int x = x1; x < x1 / 8 * 8 + 8; ++x) plot(x);
+            for (int x = x2; x >= x2 / 8 * 8; --x) plot(x);
+            for (int b = x1 / 8 + 1; b < x2 / 8; ++b) PlotByPokes(static_cast<uint16_t>(row + b), 0xFF, colour);
+          }
+          const std::vector<uint8_t> want = Planes();
+          ScramblePlanes(port);
+          graphics::SetDrawColor(colour);
+          graphics::DrawLine(static_cast<int16_t>(from), y - 1, static_cast<int16_t>(to), y - 1);
+          ASSERT_TRUE(Planes() == want) << "port 0x" << std::hex << int{port} << " colour 0x" << colour << std::dec
+                                        << " " << from << ".." << to;
+        }
+      }
+    }
+  });
+}
+
 TEST(HorizontalLine, ClippedToTheViewport) {
   struct Case {
     int16_t x1, x2;
@@ -191,6 +287,45 @@ TEST(HorizontalLine, ClippedToTheViewport) {
   });
 }
 
+// A block of pixels is what plotting each of them in turn draws, whatever
+// port 0xD8 says: clipped by the viewport or the screen, and with
+// coordinates that wrap at 16 bits.
+TEST(FillBlock, EqualsPlottingEveryPixelInTurn) {
+  struct Case {
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {5, 3, 1, 1},       {3, 10, 13, 2},   {0, 0, 8, 9},         {-4, -3, 10, 5},     {95, 45, 30, 20},
+      {630, 200, 20, 30}, {10, 10, 0, 4},   {32000, 7, 34000, 1}, {-9, 32700, 3, 33000},
+  };
+  struct View {
+    int16_t left, top, right, bottom;
+    bool clip;
+  };
+  const View views[] = {{0, 0, 639, 224, true}, {100, 50, 200, 60, true}, {100, 50, 200, 60, false}};
+  OnMachine([&] {
+    for (const View& v : views) {
+      graphics::SetViewWindow(v.left, v.top, v.right, v.bottom, v.clip);
+      for (uint8_t port : {uint8_t{0x78}, uint8_t{0x80}, uint8_t{0xA0}, uint8_t{0xE8}}) {
+        for (uint16_t colour : {uint16_t{6}, uint16_t{0x85}, uint16_t{0x23}, uint16_t{0x44}}) {
+          for (const Case& c : cases) {
+            ScramblePlanes(port);
+            for (int j = 0; j < c.h; ++j)
+              for (int i = 0; i < c.w; ++i)
+                graphics::PlotPoint(static_cast<int16_t>(c.x + i), static_cast<int16_t>(c.y + j), colour);
+            const std::vector<uint8_t> want = Planes();
+            ScramblePlanes(port);
+            graphics::detail::FillBlock(c.x, c.y, c.w, c.h, colour);
+            ASSERT_TRUE(Planes() == want) << "view " << v.left << " clip " << v.clip << " port 0x" << std::hex
+                                          << int{port} << " colour 0x" << colour << std::dec << " block " << c.x
+                                          << "," << c.y << " " << c.w << "x" << c.h;
+          }
+        }
+      }
+    }
+  });
+}
+
 TEST(DrawLine, SolidLinesFollowTheBresenhamWalk) {
   const std::array<int, 4> lines[] = {
       {5, 5, 5, 5},     {0, 7, 0, 11},     {10, 10, 40, 20},  {40, 20, 10, 10}, {10, 10, 20, 40},
@@ -202,6 +337,33 @@ TEST(DrawLine, SolidLinesFollowTheBresenhamWalk) {
       graphics::DrawLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                          static_cast<int16_t>(y2));
       EXPECT_EQ(Lit(), Walk(x1, y1, x2, y2)) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
+  });
+}
+
+// Pixels of a byte may go in one write only where the planes are apart:
+// the solid path must draw what plotting the walk in turn does, whatever
+// port 0xD8 says.
+TEST(DrawLine, SolidLinesEqualPlottingTheWalkInEveryPort) {
+  const std::array<int, 4> lines[] = {
+      {10, 10, 40, 20}, {40, 21, 10, 10}, {3, 5, 60, 6}, {20, 40, 10, 10}, {100, 5, 30, 200}, {0, 224, 639, 0},
+  };
+  OnMachine([&] {
+    for (uint8_t port : kPorts) {
+      for (uint16_t colour : kColours) {
+        for (auto [x1, y1, x2, y2] : lines) {
+          ScramblePlanes(port);
+          for (auto [x, y] : WalkInOrder(x1, y1, x2, y2))
+            graphics::PlotPoint(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
+          const std::vector<uint8_t> want = Planes();
+          ScramblePlanes(port);
+          graphics::SetDrawColor(colour);
+          graphics::DrawLine(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                             static_cast<int16_t>(y2));
+          ASSERT_TRUE(Planes() == want) << "port 0x" << std::hex << int{port} << " colour 0x" << colour << std::dec
+                                        << " " << x1 << "," << y1 << " " << x2 << "," << y2;
+        }
+      }
     }
   });
 }
@@ -311,6 +473,57 @@ TEST(StyledLine, ThickLinesCoverTheirNeighbours) {
     graphics::SetViewWindow(0, 50, 639, 60, true);
     graphics::DrawLine(5, 0, 15, 0);
     EXPECT_EQ(Lit().size(), 22u);
+  });
+}
+
+// Styled and thick lines as the library first drew them: each pixel of the
+// walk plotted on its own where the pattern's top bit is on, a thick line's
+// neighbours after it.
+void StyledByPoints(int x1, int y1, int x2, int y2, uint16_t pattern, bool thick, uint16_t colour) {
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  auto plot = [&](int x, int y) { graphics::PlotPoint(static_cast<int16_t>(x), static_cast<int16_t>(y), colour); };
+  for (auto [x, y] : WalkInOrder(x1, y1, x2, y2)) {
+    const bool on = pattern & 0x8000;
+    pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);
+    if (!on) continue;
+    plot(x, y);
+    if (thick && xMajor) {
+      plot(x, y - 1);
+      plot(x, y + 1);
+    } else if (thick) {
+      plot(x - 1, y);
+      plot(x + 1, y);
+    }
+  }
+}
+
+TEST(StyledLine, EqualsPlottingEachPixelInEveryPort) {
+  struct Case {
+    int x1, y1, x2, y2;
+    uint16_t style, pattern, thickness;
+  };
+  const Case cases[] = {
+      {17, 9, 17, 170, 0, 0, 3},   {3, 40, 60, 44, 0, 0, 3},  {0, 5, 30, 5, 1, 0, 1},     {10, 0, 90, 70, 2, 0, 3},
+      {-6, -4, 50, 100, 4, 0xA5C3, 3}, {631, 2, 700, 30, 3, 0, 3}, {8, 200, 15, 224, 4, 0x7FFE, 1},
+  };
+  OnMachine([&] {
+    graphics::SetViewWindow(0, 1, 635, 223, true);
+    for (uint8_t port : kPorts) {
+      for (uint16_t colour : kColours) {
+        for (const Case& c : cases) {
+          graphics::SelectLineStyle(c.style, c.pattern, c.thickness);
+          ScramblePlanes(port);
+          StyledByPoints(c.x1, c.y1, c.x2, c.y2, state.LinePattern, c.thickness == 3, colour);
+          const std::vector<uint8_t> want = Planes();
+          ScramblePlanes(port);
+          graphics::SetDrawColor(colour);
+          graphics::DrawLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+                             static_cast<int16_t>(c.y2));
+          ASSERT_TRUE(Planes() == want) << "port 0x" << std::hex << int{port} << " colour 0x" << colour << std::dec
+                                        << " " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        }
+      }
+    }
   });
 }
 

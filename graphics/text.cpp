@@ -59,17 +59,25 @@ void StrokeGlyph(unsigned char ch) {
 }
 
 // The pen is at the top of the glyph's bottom row; zero bits are painted in
-// the background colour.
+// the background colour. Neighbours of one colour go as one block where a
+// row's eight blocks cannot meet across a wrap: the same pixels, and on each
+// scan line in the same order.
 void BitmapGlyph(unsigned char ch) {
   if (state.FontImage == nullptr) return;  // before InitGraph
   const uint8_t* rows = state.FontImage + 8 * ch;
   const int w = U16(state.MulX * state.CharSize) / state.DivX;
   const int h = U16(state.MulY * state.CharSize) / state.DivY;
+  const bool horizontal = state.TextDirection == kHorizontal;
+  const bool join = 8 * (horizontal ? w : h) <= 0x10000;
   for (int r = 7; r >= 0; --r) {
-    for (int k = 0; k < 8; ++k) {
-      const uint16_t colour = (rows[r] & (0x80 >> k)) ? state.DrawColour : state.BackColour;
-      if (state.TextDirection == kHorizontal) FillBlock(state.TextPenX + k * w, state.TextPenY - (7 - r) * h, w, h, colour);
-      else FillBlock(state.TextPenX - (7 - r) * w, state.TextPenY - k * h, w, h, colour);
+    auto lit = [&](int k) { return (rows[r] & (0x80 >> k)) != 0; };
+    for (int k = 0; k < 8;) {
+      int n = 1;
+      while (join && k + n < 8 && lit(k + n) == lit(k)) ++n;
+      const uint16_t colour = lit(k) ? state.DrawColour : state.BackColour;
+      if (horizontal) FillBlock(state.TextPenX + k * w, state.TextPenY - (7 - r) * h, n * w, h, colour);
+      else FillBlock(state.TextPenX - (7 - r) * w, state.TextPenY - (k + n - 1) * h, w, n * h, colour);
+      k += n;
     }
   }
 }

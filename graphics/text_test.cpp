@@ -14,6 +14,7 @@
 #include "fonts/fonts.h"
 #include "graphics/fixture_test.h"
 #include "graphics/graphics.h"
+#include "graphics/private.h"
 #include "host/test_api.h"
 #include "platform/runtime/runtime.h"
 #include "tests/support/harness.h"
@@ -134,6 +135,57 @@ TEST(DrawText, BitmapGlyphsArePaintedWholeAtThePen) {
     for (int y = 84; y <= 102; ++y) EXPECT_EQ(Pixel(100, y), y >= 86 && y <= 101 ? 6 : 0) << y;
     EXPECT_EQ(Pixel(115, 101), 6);
     EXPECT_EQ(Pixel(116, 101), 0);
+  });
+}
+
+// Blocks of one colour side by side go as one only where the planes are
+// apart and cannot meet across a wrap: the text must be what each bit's
+// block in turn draws, in either direction, clipped or wrapping, in every
+// port.
+TEST(DrawText, BitmapGlyphsEqualTheirBlocksInTurn) {
+  struct Case {
+    int16_t x, y;
+    uint16_t direction, size;
+  };
+  const Case cases[] = {
+      {13, 20, 0, 1}, {-5, 3, 0, 2}, {610, 224, 0, 3}, {32760, 100, 0, 1}, {40, 200, 1, 2},
+      {4, 9, 1, 1},   {100, 100, 0, 20000},  // a row of blocks wraps twice
+  };
+  const std::pair<uint16_t, uint16_t> inks[] = {{6, 1}, {0x85, 0x22}, {0x44, 0x13}};
+  OnMachine([&] {
+    graphics::SetViewWindow(2, 3, 630, 220, true);
+    graphics::SetTextAlign(graphics::kLeftText, graphics::kBottomText);
+    for (uint8_t port : {uint8_t{0x78}, uint8_t{0x80}, uint8_t{0xA8}}) {
+      for (auto [draw, back] : inks) {
+        for (const Case& c : cases) {
+          graphics::SelectFont(graphics::kDefaultFont, c.direction, c.size);
+          graphics::SetDrawColor(draw);
+          graphics::SetBackColor(back);
+          const std::string text = "A\xDBj";
+          graphics_test::ScramblePlanes(port);
+          const int w = c.size, h = c.size;
+          for (size_t i = 0; i < text.size(); ++i) {
+            const uint8_t* rows = fonts::kCp437_8x8[static_cast<uint8_t>(text[i])];
+            const int along = static_cast<int16_t>(8 * w * static_cast<int>(i));
+            for (int r = 7; r >= 0; --r)
+              for (int k = 0; k < 8; ++k) {
+                const uint16_t colour = (rows[r] & (0x80 >> k)) ? draw : back;
+                if (c.direction == 0)
+                  graphics::detail::FillBlock(static_cast<int16_t>(c.x + along) + k * w, c.y - (7 - r) * h, w, h, colour);
+                else
+                  graphics::detail::FillBlock(c.x - (7 - r) * w, static_cast<int16_t>(c.y - along) - k * h, w, h, colour);
+              }
+          }
+          const std::vector<uint8_t> want = graphics_test::Planes();
+          graphics_test::ScramblePlanes(port);
+          graphics::MovePen(c.x, c.y);
+          graphics::DrawText(text);
+          ASSERT_TRUE(graphics_test::Planes() == want) << "port 0x" << std::hex << int{port} << " ink 0x" << draw
+                                                       << "/0x" << back << std::dec << " at " << c.x << "," << c.y
+                                                       << " direction " << c.direction << " size " << c.size;
+        }
+      }
+    }
   });
 }
 
