@@ -46,10 +46,10 @@ constexpr int64_t kGlyphPixelMicros = 2;
 
 // CGA layout: 2 bits a pixel from bit 7 down, 80 bytes a line, odd lines
 // in the second 8 KiB.
-uint16_t PixelOffset(int x, int y) {
+constexpr uint16_t PixelOffset(int x, int y) {
   return static_cast<uint16_t>((y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2));
 }
-int PixelShift(int x) { return 6 - 2 * (x & 3); }
+constexpr int PixelShift(int x) { return 6 - 2 * (x & 3); }
 
 bool OnScreen(int64_t x, int64_t y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
@@ -201,7 +201,15 @@ struct FloodRow {
   std::array<uint64_t, kRowWords> closed{};
 
   bool Closed(int px) const { return closed[px >> 6] >> (px & 63) & 1; }
-  void Close(int px) { closed[px >> 6] |= uint64_t{1} << (px & 63); }
+  // Closes pixels left..right.
+  void Close(int left, int right) {
+    for (int w = left >> 6; w <= right >> 6; ++w) {
+      uint64_t bits = ~uint64_t{0};
+      if (w == left >> 6) bits &= ~uint64_t{0} << (left & 63);
+      if (w == right >> 6) bits &= ~uint64_t{0} >> (63 - (right & 63));
+      closed[w] |= bits;
+    }
+  }
   // The nearest pixel from px on, in step's direction (+1 or -1), that is
   // closed (or open); kWidth or -1 when the line has none.
   int Find(int px, bool wantClosed, int step) const {
@@ -214,6 +222,27 @@ struct FloodRow {
   }
 };
 
+// For each colour and CGA byte, its pixels of that colour: bit j for the
+// byte's pixel j from the left.
+constexpr auto kPixelsOfColour = [] {
+  std::array<std::array<uint8_t, 256>, 4> table{};
+  for (int colour = 0; colour < 4; ++colour)
+    for (int b = 0; b < 256; ++b)
+      for (int j = 0; j < 4; ++j)
+        if ((b >> PixelShift(j) & 3) == colour) table[colour][b] |= 1 << j;
+  return table;
+}();
+
+// Four pattern bits, the leftmost pixel's in bit 3, as the mask of those
+// pixels' bits in a CGA byte.
+constexpr auto kPixelMask = [] {
+  std::array<uint8_t, 16> table{};
+  for (int bits = 0; bits < 16; ++bits)
+    for (int j = 0; j < 4; ++j)
+      if (bits & (8 >> j)) table[bits] |= 3 << PixelShift(j);
+  return table;
+}();
+
 // The lines a fill has looked at, each read from the screen when first
 // needed: only painted pixels change after that, and those are closed.
 class FloodArea {
@@ -224,8 +253,9 @@ class FloodArea {
       read_[y] = true;
       uint8_t bytes[kWidth / 4];
       pc::CopyFromFar(pc::kColourText, PixelOffset(0, y), bytes, sizeof bytes);
-      for (int px = 0; px < kWidth; ++px)
-        if ((bytes[px >> 2] >> PixelShift(px) & 3) == border_) rows_[y].Close(px);
+      // Byte i holds pixels 4i..4i+3: 16 bytes to a word.
+      for (int i = 0; i < kWidth / 4; ++i)
+        rows_[y].closed[i >> 4] |= uint64_t{kPixelsOfColour[border_][bytes[i]]} << (4 * (i & 15));
     }
     return rows_[y];
   }
@@ -237,19 +267,25 @@ class FloodArea {
 };
 
 // Paints pixels left..right of line y in the pattern's row, closing them, and
-// stores the line's bytes back in one go.
+// stores the line's bytes in one go. A byte holds four pixels, the pattern's
+// left half on even bytes and its right half on odd ones; the end bytes keep
+// their pixels outside the span.
 void PaintSpan(FloodRow& row, int y, int left, int right, uint8_t pattern) {
-  uint8_t bytes[kWidth / 4];
-  const int first = left >> 2, count = (right >> 2) - first + 1;
+  const int first = left >> 2, last = right >> 2, count = last - first + 1;
   const uint16_t off = PixelOffset(left, y);
-  pc::CopyFromFar(pc::kColourText, off, bytes, count);
-  const int colour = state.FillColour & 3;
-  for (int px = left; px <= right; ++px) {
-    row.Close(px);
-    const int shift = PixelShift(px), value = pattern & (0x80 >> (px & 7)) ? colour : 0;
-    uint8_t& b = bytes[(px >> 2) - first];
-    b = static_cast<uint8_t>((b & ~(3 << shift)) | value << shift);
-  }
+  const uint8_t solid = static_cast<uint8_t>((state.FillColour & 3) * 0x55);
+  const uint8_t fill[2] = {static_cast<uint8_t>(solid & kPixelMask[pattern >> 4]),
+                           static_cast<uint8_t>(solid & kPixelMask[pattern & 15])};
+  uint8_t bytes[kWidth / 4];
+  for (int i = first; i <= last; ++i) bytes[i - first] = fill[i & 1];
+  const uint8_t keepLeft = static_cast<uint8_t>(~(0xFF >> 2 * (left & 3)));
+  const uint8_t keepRight = static_cast<uint8_t>(0xFF >> 2 * ((right & 3) + 1));
+  uint8_t& head = bytes[0];
+  head = static_cast<uint8_t>((head & ~keepLeft) | (pc::Peek(pc::kColourText, off) & keepLeft));
+  uint8_t& tail = bytes[count - 1];
+  const uint16_t tailOff = static_cast<uint16_t>(off + count - 1);
+  tail = static_cast<uint8_t>((tail & ~keepRight) | (pc::Peek(pc::kColourText, tailOff) & keepRight));
+  row.Close(left, right);
   pc::CopyToFar(pc::kColourText, off, bytes, count);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fonts/fonts.h"
+#include "platform/bgi/tables.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -201,6 +202,70 @@ TEST_F(Bgi, FloodFillInTheBorderColourCoversTheWholeScreen) {
   EXPECT_EQ(bgi::GraphResult(), bgi::kOk);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) ASSERT_EQ(bgi::GetPixel(x, y), CrossHatch(x, y) ? 2 : 0) << x << "," << y;
+}
+
+// The fill pixel by pixel: the four-connected area of pixels not in the
+// border colour around the seed, each painted in the pattern.
+std::vector<int> ReferenceFill(std::vector<int> screen, int x, int y, int border, int pattern, int colour) {
+  std::vector<bool> seen(screen.size());
+  std::vector<std::pair<int, int>> todo = {{x, y}};
+  while (!todo.empty()) {
+    auto [px, py] = todo.back();
+    todo.pop_back();
+    if (px < 0 || px >= 320 || py < 0 || py >= 200) continue;
+    const size_t at = static_cast<size_t>(py * 320 + px);
+    if (seen[at] || screen[at] == border) continue;
+    seen[at] = true;
+    todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+  }
+  for (size_t at = 0; at < screen.size(); ++at) {
+    const int px = static_cast<int>(at % 320), py = static_cast<int>(at / 320);
+    if (seen[at]) screen[at] = bgi_tables::kFillPatterns[pattern][py & 7] & (0x80 >> (px & 7)) ? colour & 3 : 0;
+  }
+  return screen;
+}
+
+std::vector<int> Screen() {
+  std::vector<int> screen;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) screen.push_back(bgi::GetPixel(x, y));
+  return screen;
+}
+
+TEST_F(Bgi, FloodFillPaintsTheSameBytesAsAPixelByPixelFill) {
+  // Boxes whose walls fall on every pixel of a byte and of the pattern, with
+  // noise of every colour inside: spans start and end everywhere in a byte.
+  struct Case {
+    int pattern, colour, border;
+  };
+  const Case cases[] = {{bgi::kSolidFill, 1, 2},     {bgi::kCrossHatchFill, 3, 3}, {bgi::kEmptyFill, 2, 1},
+                        {bgi::kInterleaveFill, 2, 0}, {bgi::kWideDotFill, 7, 1},     {bgi::kSlashFill, 0, 3},
+                        {bgi::kCloseDotFill, 1, 1},   {bgi::kHatchFill, 3, 2}};
+  for (const Case& c : cases) {
+    SetUp();
+    std::srand(7);
+    for (int box = 0; box < 8; ++box) {
+      const int left = 3 + box * 38 + box % 4, right = left + 29 + box % 3, top = 5 + box * 3, bottom = 190 - box;
+      bgi::SetColor(c.border);
+      bgi::Rectangle(left, top, right, bottom);
+      for (int y = top + 1; y < bottom; ++y)
+        for (int x = left + 1; x < right; ++x)
+          if (std::rand() % 4 == 0) bgi::PutPixel(x, y, std::rand() % 4);
+    }
+    for (int box = 0; box < 8; ++box) {
+      const int x = 3 + box * 38 + box % 4 + 5, y = 100 + box;
+      const std::vector<int> want = ReferenceFill(Screen(), x, y, c.border, c.pattern, c.colour);
+      bgi::SetFillStyle(c.pattern, c.colour);
+      bgi::FloodFill(x, y, c.border);
+      ASSERT_EQ(bgi::GraphResult(), bgi::kOk);
+      ASSERT_EQ(Screen(), want) << "pattern " << c.pattern << " colour " << c.colour << " box " << box;
+    }
+    // And outside the boxes, the rest of the screen to the edges.
+    const std::vector<int> want = ReferenceFill(Screen(), 0, 0, c.border, c.pattern, c.colour);
+    bgi::FloodFill(0, 0, c.border);
+    ASSERT_EQ(bgi::GraphResult(), bgi::kOk);
+    ASSERT_EQ(Screen(), want) << "pattern " << c.pattern << " outside";
+  }
 }
 
 TEST_F(Bgi, FloodFillFromABorderPixelOrOffTheScreenPaintsNothing) {

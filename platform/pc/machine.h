@@ -23,8 +23,16 @@ constexpr uint16_t kKeyTail = 0x1C;     // word: offset of the next free slot
 constexpr uint16_t kKeyBufferStart = 0x1E;
 constexpr uint16_t kKeyBufferEnd = 0x3E;  // 16 slots; one stays free, so 15 keys
 
+// Memory is cleared at power-on a page at a time, only the pages written since.
+constexpr uint32_t kPageBits = 12;
+constexpr uint32_t kPageSize = uint32_t{1} << kPageBits;
+constexpr uint32_t kPages = kMemorySize >> kPageBits;
+
 struct State {
   std::array<uint8_t, kMemorySize> Memory;
+  // A bit for each page written since the last power-on through pc.h or
+  // MS-DOS; all of them before the first.
+  std::array<uint64_t, kPages / 64> Written{~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
   uint8_t ColourSelect = 0;  // port 0x3D9 as last written
   int SpeakerHz = 0;         // 0: off
   uint8_t ConsoleScan = 0;   // MS-DOS console: second byte of an extended key
@@ -35,6 +43,8 @@ extern State state;
 inline uint32_t Linear(uint16_t seg, uint16_t off) {
   return ((static_cast<uint32_t>(seg) << 4) + off) & (kMemorySize - 1);
 }
+
+static_assert(kPages == 4 * 64);
 
 // The 320 x 200 graphics modes; every other mode is shown as text.
 inline bool GraphicsMode(uint8_t mode) { return mode == 4 || mode == 5; }

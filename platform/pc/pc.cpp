@@ -3,6 +3,11 @@
 // The video BIOS, the keyboard and the picture live in their own files.
 #include "platform/pc/pc.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
 #include "platform/pc/machine.h"
 #include "platform/runtime/runtime.h"
 
@@ -14,12 +19,32 @@ namespace {
 
 constexpr uint32_t kTextEnd = kCgaBase + 0x8000;  // the CGA's 32 KiB window
 
-// Bytes the picture is made of: the CGA memory and the BIOS video data.
-bool OnScreen(uint32_t lin) {
-  if (lin >= kCgaBase && lin < kTextEnd) return true;
-  return lin == kBiosBase + kVideoMode || lin == kBiosBase + kCursorPos ||
-         lin == kBiosBase + kCursorPos + 1 || lin == kBiosBase + kCursorType ||
-         lin == kBiosBase + kCursorType + 1;
+// Whether any of the count bytes from lin (not past the megabyte) is one the
+// picture is made of: the CGA memory and the BIOS video data.
+bool OnScreen(uint32_t lin, uint32_t count = 1) {
+  const auto overlaps = [&](uint32_t from, uint32_t to) { return lin < to && from < lin + count; };
+  return overlaps(kCgaBase, kTextEnd) || overlaps(kBiosBase + kVideoMode, kBiosBase + kVideoMode + 1) ||
+         overlaps(kBiosBase + kCursorPos, kBiosBase + kCursorPos + 2) ||
+         overlaps(kBiosBase + kCursorType, kBiosBase + kCursorType + 2);
+}
+
+// Marks the page of lin, and of the count bytes from it (not past the
+// megabyte), as written.
+void MarkWritten(uint32_t lin) { state.Written[lin >> (kPageBits + 6)] |= uint64_t{1} << (lin >> kPageBits & 63); }
+void MarkWritten(uint32_t lin, uint32_t count) {
+  for (uint32_t at = lin & ~(kPageSize - 1); at < lin + count; at += kPageSize) MarkWritten(at);
+}
+
+// A far block as pieces that each lie whole in the megabyte: where it runs
+// past the end it goes on at 0, as on the 8086. piece(linear, done, count).
+template <typename Piece>
+void ForEachPiece(uint16_t seg, uint16_t off, uint32_t count, Piece piece) {
+  uint32_t lin = Linear(seg, off);
+  for (uint32_t done = 0; done < count; lin = 0) {
+    const uint32_t n = std::min(count - done, kMemorySize - lin);
+    piece(lin, done, n);
+    done += n;
+  }
 }
 
 // --- the MS-DOS console device: the keyboard through INT 16h, the screen
@@ -58,6 +83,7 @@ void ConsoleWrite(uint8_t c) { Teletype(c, 0x07); }
 uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
   if (linear >= kMemorySize || count > kMemorySize - linear) return nullptr;
   if (linear < kTextEnd && linear + count > kCgaBase) host::ScreenChanged();
+  MarkWritten(linear, count);
   return state.Memory.data() + linear;
 }
 
@@ -71,6 +97,7 @@ void Poke(uint16_t seg, uint16_t off, uint8_t value) {
   uint32_t lin = Linear(seg, off);
   state.Memory[lin] = value;
   if (OnScreen(lin)) host::ScreenChanged();
+  else MarkWritten(lin);  // the shown bytes lie in pages a Reset always clears
 }
 
 uint16_t PeekWord(uint16_t seg, uint16_t off) {
@@ -78,25 +105,33 @@ uint16_t PeekWord(uint16_t seg, uint16_t off) {
 }
 
 void PokeWord(uint16_t seg, uint16_t off, uint16_t value) {
-  Poke(seg, off, value & 0xFF);
-  Poke(seg, static_cast<uint16_t>(off + 1), value >> 8);
+  const uint32_t lin = Linear(seg, off);
+  if (off == 0xFFFF || lin == kMemorySize - 1) {  // the high byte wraps
+    Poke(seg, off, value & 0xFF);
+    Poke(seg, static_cast<uint16_t>(off + 1), value >> 8);
+    return;
+  }
+  state.Memory[lin] = value & 0xFF;
+  state.Memory[lin + 1] = value >> 8;
+  MarkWritten(lin, 2);
+  if (OnScreen(lin, 2)) host::ScreenChanged();
 }
 
 void CopyFromFar(uint16_t seg, uint16_t off, void* dst, uint32_t count) {
   auto* out = static_cast<uint8_t*>(dst);
-  uint32_t lin = Linear(seg, off);
-  for (uint32_t i = 0; i < count; ++i) out[i] = state.Memory[(lin + i) & (kMemorySize - 1)];
+  ForEachPiece(seg, off, count, [&](uint32_t lin, uint32_t done, uint32_t n) {
+    std::memmove(out + done, state.Memory.data() + lin, n);
+  });
 }
 
 void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count) {
   const auto* in = static_cast<const uint8_t*>(src);
-  uint32_t lin = Linear(seg, off);
   bool changed = false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = (lin + i) & (kMemorySize - 1);
-    state.Memory[at] = in[i];
-    changed = changed || OnScreen(at);
-  }
+  ForEachPiece(seg, off, count, [&](uint32_t lin, uint32_t done, uint32_t n) {
+    std::memmove(state.Memory.data() + lin, in + done, n);
+    MarkWritten(lin, n);
+    changed = changed || OnScreen(lin, n);
+  });
   if (changed) host::ScreenChanged();
 }
 
@@ -134,7 +169,12 @@ void SpeakerOff() {
 // ---------------------------------------------------------------- the machine
 
 void Reset() {
-  state.Memory.fill(0);
+  // video.cpp writes the BIOS data and the CGA memory without marking them.
+  MarkWritten(kBiosBase, 0x100);
+  MarkWritten(kCgaBase, kTextEnd - kCgaBase);
+  for (size_t w = 0; w < state.Written.size(); ++w)
+    for (uint64_t pages = std::exchange(state.Written[w], 0); pages != 0; pages &= pages - 1)
+      std::memset(&state.Memory[(w * 64 + std::countr_zero(pages)) << kPageBits], 0, kPageSize);
   state.SpeakerHz = 0;
   state.ConsoleScan = 0;
   state.Memory[kBiosBase + kEquipment] = 0x20;  // 80-column colour display

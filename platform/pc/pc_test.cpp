@@ -2,6 +2,7 @@
 // select port, the keyboard buffer with INT 16h, and the speaker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,31 @@ TEST_F(Machine, FarMemoryIsLittleEndianAndWrapsAtTheMegabyte) {
   pc::CopyFromFar(0xFFFF, 0x000E, out, 4);
   EXPECT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(in, in + 4));
   EXPECT_EQ(pc::Peek(0x0000, 0x0001), 4);
+  // A word's high byte wraps in its segment, and at the megabyte's end.
+  pc::PokeWord(0x2000, 0xFFFF, 0x5AA5);
+  EXPECT_EQ(pc::Peek(0x2000, 0xFFFF), 0xA5);
+  EXPECT_EQ(pc::Peek(0x2000, 0x0000), 0x5A);
+  EXPECT_EQ(pc::PeekWord(0x2000, 0xFFFF), 0x5AA5);
+  pc::PokeWord(0xFFFF, 0x000F, 0x1234);
+  EXPECT_EQ(pc::Peek(0xFFFF, 0x000F), 0x34);
+  EXPECT_EQ(pc::Peek(0x0000, 0x0000), 0x12);
+}
+
+TEST_F(Machine, PowerOnClearsEveryByteWrittenSince) {
+  const std::vector<uint8_t> powerOn(pc::state.Memory.begin(), pc::state.Memory.end());
+  for (uint32_t lin = 0; lin < pc::kMemorySize; lin += 0x0FFF)  // every page, at every place in one
+    pc::Poke(static_cast<uint16_t>(lin >> 4), lin & 15, 0xA5);
+  pc::PokeWord(0x5000, 0xFFFF, 0x1234);
+  pc::PokeWord(0xFFFF, 0x000F, 0x1234);
+  const std::vector<uint8_t> block(0x3001, 0x5A);
+  pc::CopyToFar(0xFFFF, 0x0008, block.data(), static_cast<uint32_t>(block.size()));  // past the end, on at 0
+  pc::CopyToFar(0x3000, 0x0FFF, block.data(), static_cast<uint32_t>(block.size()));
+  Video(0x0004);
+  Teletype("graphics");
+  Video(0x0003);
+  Teletype("text");
+  pc::Reset();
+  EXPECT_TRUE(std::equal(powerOn.begin(), powerOn.end(), pc::state.Memory.begin()));
 }
 
 TEST_F(Machine, ModesClearTheirMemoryAndOthersAreRefused) {

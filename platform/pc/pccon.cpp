@@ -34,8 +34,14 @@ uint16_t CellOffset(int col, int row) { return static_cast<uint16_t>((row * 80 +
 
 // Blanks in TextAttr from column left to right of one row.
 void BlankRow(int row, int left, int right) {
-  uint16_t blank = static_cast<uint16_t>(state.TextAttr << 8 | 0x20);
-  for (int col = left; col <= right; ++col) pc::PokeWord(pc::kColourText, CellOffset(col, row), blank);
+  if (left > right) return;
+  uint8_t cells[160];
+  const uint32_t bytes = static_cast<uint32_t>(right - left + 1) * 2;
+  for (uint32_t i = 0; i < bytes; i += 2) {
+    cells[i] = 0x20;
+    cells[i + 1] = state.TextAttr;
+  }
+  pc::CopyToFar(pc::kColourText, CellOffset(left, row), cells, bytes);
 }
 
 void ScrollWindowUp() {
@@ -51,22 +57,33 @@ void ScrollWindowUp() {
 // Writes characters at the cursor inside the window, wrapping after its right
 // edge and scrolling it at its bottom. A cursor that the BIOS left outside
 // the window starts from the window's edge, so nothing lands outside it.
+// The cells of a row go to the screen in one block, before anything else
+// happens: a control character, the wrap, the end of the text.
 void Put(const char* text, int count) {
   Place p = Cursor();
   if (p.col < state.WindowLeft || p.col > state.WindowRight) p.col = state.WindowLeft;
   if (p.row < state.WindowTop || p.row > state.WindowBottom) p.row = state.WindowTop;
+  uint8_t cells[160];
+  int from = p.col, cellCount = 0;
+  auto store = [&] {
+    if (cellCount > 0) pc::CopyToFar(pc::kColourText, CellOffset(from, p.row), cells, 2 * cellCount);
+    cellCount = 0;
+  };
   for (int i = 0; i < count; ++i) {
     uint8_t c = static_cast<uint8_t>(text[i]);
     bool down = false;
     switch (c) {
-      case 7: host::Bell(); break;
-      case 8: if (p.col > state.WindowLeft) --p.col; break;
-      case 10: down = true; break;
-      case 13: p.col = state.WindowLeft; break;
+      case 7: store(); host::Bell(); break;
+      case 8: store(); if (p.col > state.WindowLeft) --p.col; break;
+      case 10: store(); down = true; break;
+      case 13: store(); p.col = state.WindowLeft; break;
       default:
-        pc::PokeWord(pc::kColourText, CellOffset(p.col, p.row),
-                     static_cast<uint16_t>(state.TextAttr << 8 | c));
+        if (cellCount == 0) from = p.col;
+        cells[2 * cellCount] = c;
+        cells[2 * cellCount + 1] = state.TextAttr;
+        ++cellCount;
         if (++p.col > state.WindowRight) {
+          store();
           p.col = state.WindowLeft;
           down = true;
         }
@@ -76,6 +93,7 @@ void Put(const char* text, int count) {
       p.row = state.WindowBottom;
     }
   }
+  store();
   MoveCursor(p);
 }
 

@@ -1,6 +1,7 @@
 // The video BIOS (INT 10h) of a CGA with an EGA's identity: modes 3, 4 and 5,
 // cursor shape and place, border and palette, teletype output, the mode
 // query and the EGA test.
+#include <array>
 #include <cstring>
 
 #include "fonts/fonts.h"
@@ -17,18 +18,22 @@ uint8_t& Bios(uint16_t off) { return state.Memory[kBiosBase + off]; }
 uint8_t Mode() { return Bios(kVideoMode); }
 int Columns() { return Bios(kColumns); }
 
+// The text memory a mode set leaves: blanks in light grey on black.
+constexpr auto kBlankText = [] {
+  std::array<uint8_t, kCgaSize> cells{};
+  for (uint32_t i = 0; i < kCgaSize; i += 2) {
+    cells[i] = 0x20;
+    cells[i + 1] = 0x07;
+  }
+  return cells;
+}();
+
 // A new mode: memory cleared, cursor home and an underline, the colour
 // select register as the BIOS leaves it (border black, palette 1).
 void ApplyMode(uint8_t mode) {
   uint8_t* cga = &state.Memory[kCgaBase];
-  if (GraphicsMode(mode)) {
-    std::memset(cga, 0, kCgaSize);
-  } else {
-    for (uint32_t i = 0; i < kCgaSize; i += 2) {
-      cga[i] = 0x20;
-      cga[i + 1] = 0x07;
-    }
-  }
+  if (GraphicsMode(mode)) std::memset(cga, 0, kCgaSize);
+  else std::memcpy(cga, kBlankText.data(), kCgaSize);
   Bios(kVideoMode) = mode;
   Bios(kColumns) = GraphicsMode(mode) ? 40 : 80;
   Bios(kColumns + 1) = 0;
