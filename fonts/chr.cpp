@@ -53,12 +53,13 @@ std::optional<Font> Read(std::span<const uint8_t> image) {
 
   // A run starting at p ends inside the image when some stroke at p + 2k has
   // a first byte of 0 and its second byte inside: exactly when the last such
-  // stroke of p's parity lies at p or beyond. One pass finds both, so a
-  // 64 KiB image of many glyphs costs no more than its size.
+  // stroke of p's parity lies at p or beyond. Searched from the end, both
+  // lie within the last glyph's strokes of a real font.
   size_t lastEnd[2] = {0, 0};
   bool found[2] = {false, false};
-  for (size_t at = f.Strokes; at + 1 < f.Size; ++at) {
-    if (f.Image[at] == 0) lastEnd[at & 1] = at, found[at & 1] = true;
+  for (size_t at = f.Size - 1; at > f.Strokes && !(found[0] && found[1]);) {
+    --at;
+    if (f.Image[at] == 0 && !found[at & 1]) lastEnd[at & 1] = at, found[at & 1] = true;
   }
   for (int i = 0; i < f.CharCount; ++i) {
     const size_t start = f.Strokes + Word(f.Image + kOffsetTable + 2 * static_cast<size_t>(i));

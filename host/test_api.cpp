@@ -10,10 +10,10 @@
 
 namespace host::test {
 
-bool Begin(const Options& o, const std::string& scriptText, std::string* error) {
+bool Begin(const Options& o, const std::string& scriptText, std::string* error, bool keepTrace) {
   core::Session session;
   session.options = o;
-  session.keepTrace = true;
+  session.keepTrace = keepTrace;
   std::string why;
   bool fromFile = scriptText.empty() && !o.script.empty();
   bool ok = fromFile ? script::Load(o.script, session.script, why, o.maxCode)

@@ -13,8 +13,10 @@ namespace host::test {
 
 // Starts a headless session (virtual clock, rigging, no front end) with an
 // optional script text; with an empty text, o.script is read if set. A bad
-// script gives false and its "script:LINE: reason" line in `error`.
-bool Begin(const Options& o = {}, const std::string& scriptText = "", std::string* error = nullptr);
+// script gives false and its "script:LINE: reason" line in `error`. A run
+// that only plays keeps no trace (TraceLines is then empty).
+bool Begin(const Options& o = {}, const std::string& scriptText = "", std::string* error = nullptr,
+           bool keepTrace = true);
 // Appends input groups to the session's script: one per key name (script
 // names). False for an unknown name, and nothing is queued.
 bool QueueKeys(const std::string& names);

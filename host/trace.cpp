@@ -10,6 +10,9 @@ State state;
 
 namespace {
 
+// Nothing is kept anywhere: a run without a trace builds no lines.
+bool Unkept() { return !state.file && !state.keepLines; }
+
 void Write(const std::string& line) {
   if (state.keepLines) state.lines.push_back(line);
   if (state.file) {
@@ -41,6 +44,7 @@ bool Open(const std::string& path, bool keepLines) {
 }
 
 void Tone(int64_t ms, int hz) {
+  if (Unkept()) return;
   auto& run = state.run;
   bool extends = false;
   if (run.size() == 1) {
@@ -53,6 +57,7 @@ void Tone(int64_t ms, int hz) {
 }
 
 void Event(int64_t ms, const std::string& what) {
+  if (Unkept()) return;
   Flush();
   Write(std::to_string(ms) + " " + what);
 }

@@ -55,7 +55,7 @@ const std::string& DataDir() {
 // allocated is then freed within the run, so that the fuzzer's count of
 // allocations against frees tells a leak from the last run's script.
 void Idle(const host::Options& o) {
-  if (!host::test::Begin(o)) Fault("the idle session did not start");
+  if (!host::test::Begin(o, "", nullptr, false)) Fault("the idle session did not start");
   host::test::End();
 }
 
@@ -70,7 +70,7 @@ int Play(const Target& target, const uint8_t* data, size_t size) {
   target.begin();
   // No dumps, no trace file and no final picture: only the run itself.
   std::string error;
-  if (!host::test::Begin(o, ScriptOf(target.format, data, size, kMaxEvents), &error)) Fault(error);
+  if (!host::test::Begin(o, ScriptOf(target.format, data, size, kMaxEvents), &error, false)) Fault(error);
   const int code = Boot();
   host::test::End();
   Idle(o);
