@@ -1,6 +1,6 @@
 // The baseline every benchmark here is measured against: a plain memcpy of
 // the bytes a kernel produces, to a destination that does not share the
-// source's page offset.
+// source's page offset; and the kernels, each registered beside its copy.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -46,6 +47,46 @@ inline void RunCopy(benchmark::State& st, size_t bytes) {
     benchmark::ClobberMemory();
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+}
+
+// A drawing kernel and what it produces.
+struct Kernel {
+  const char* name;
+  size_t bytes;          // what the kernel produces: a frame, video memory or a dump
+  void (*setUp)();       // once, untimed
+  void (*beforeEach)();  // untimed; null: nothing
+  void (*run)();
+};
+
+inline void RunKernel(benchmark::State& st, const Kernel& k) {
+  k.setUp();
+  // Timed here as well, around the kernel alone, for a plain ratio (the
+  // library's own times are not within reach of the benchmark).
+  std::chrono::steady_clock::duration spent{};
+  for (auto _ : st) {
+    if (k.beforeEach) {
+      st.PauseTiming();
+      k.beforeEach();
+      st.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
+    k.run();
+    benchmark::ClobberMemory();
+    spent += std::chrono::steady_clock::now() - start;
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * k.bytes));
+  const double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(st.iterations());
+  st.counters["ratio_to_memcpy"] = seconds / CopySeconds(k.bytes);
+}
+
+// Each kernel, then NAME/memcpy/BYTES: the copy of what it produces.
+template <size_t N>
+void RegisterKernels(const Kernel (&kernels)[N]) {
+  for (const Kernel& k : kernels) {
+    benchmark::RegisterBenchmark(k.name, &RunKernel, k);
+    benchmark::RegisterBenchmark((std::string(k.name) + "/memcpy/" + std::to_string(k.bytes)).c_str(), &RunCopy,
+                                 k.bytes);
+  }
 }
 
 }  // namespace bench

@@ -3,7 +3,6 @@
 // its time over the time of that copy, both measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,35 +89,6 @@ void Fan() {
 void Title() { bgi::OutTextXY(50, 60, "VOLTRIX"); }
 void Dump() { benchmark::DoNotOptimize(host::test::DumpText(frame)); }
 
-struct Kernel {
-  const char* name;
-  size_t bytes;           // what the kernel produces: a frame, CGA memory or a dump
-  void (*setUp)();        // once, untimed
-  void (*beforeEach)();   // untimed; null: nothing
-  void (*run)();
-};
-
-void RunKernel(benchmark::State& st, const Kernel& k) {
-  k.setUp();
-  // Timed here as well, around the kernel alone, for a plain ratio (the
-  // library's own times are not within reach of the benchmark).
-  std::chrono::steady_clock::duration spent{};
-  for (auto _ : st) {
-    if (k.beforeEach) {
-      st.PauseTiming();
-      k.beforeEach();
-      st.ResumeTiming();
-    }
-    auto start = std::chrono::steady_clock::now();
-    k.run();
-    benchmark::ClobberMemory();
-    spent += std::chrono::steady_clock::now() - start;
-  }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * k.bytes));
-  const double seconds = std::chrono::duration<double>(spent).count() / static_cast<double>(st.iterations());
-  st.counters["ratio_to_memcpy"] = seconds / bench::CopySeconds(k.bytes);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +98,7 @@ int main(int argc, char** argv) {
   pc::Render(frame);
   const size_t dumpBytes = host::test::DumpText(frame).size();
 
-  static const Kernel kKernels[] = {
+  static const bench::Kernel kKernels[] = {
       {"Render/text", kTextFrameBytes, &FillTextScreen, nullptr, &Render},
       {"Render/cga", kCgaFrameBytes, &DrawTitle, nullptr, &Render},
       {"FloodFill/screen", kCgaMemoryBytes, &StartFill, &ClearGraphics, &FillScreen},
@@ -136,11 +106,7 @@ int main(int argc, char** argv) {
       {"OutTextXY/triplex7", kCgaMemoryBytes, &StartTitleText, nullptr, &Title},
       {"DumpText/text", dumpBytes, &RenderText, nullptr, &Dump},
   };
-  for (const Kernel& k : kKernels) {
-    benchmark::RegisterBenchmark(k.name, &RunKernel, k);
-    benchmark::RegisterBenchmark((std::string(k.name) + "/memcpy/" + std::to_string(k.bytes)).c_str(),
-                                 &bench::RunCopy, k.bytes);
-  }
+  bench::RegisterKernels(kKernels);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
