@@ -15,6 +15,7 @@ const std::function<void()>* currentBody = nullptr;
 bool currentInit = true;
 
 void Program() {
+  z100::ClearRomLog();  // the whole run's ROM bytes
   console::Reset();
   if (currentInit) console::ConsoleInit();
   (*currentBody)();

@@ -43,6 +43,7 @@ struct State {
   bool StatusLine = false, BlockCursor = false, CursorOff = false;
   int ShownColumn = 0, ShownRow = 0;
   std::string RomLog;
+  bool RomLogging = false;  // from a clear of the log on, for tests: a play keeps nothing
   // The keyboard's type-ahead, oldest first.
   std::array<uint8_t, kKeyBufferSize> Keys{};
   int KeyHead = 0, KeyCount = 0;

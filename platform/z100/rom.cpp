@@ -222,12 +222,15 @@ void RomOutput(uint8_t ch) {
 }
 
 void RomEntry(dos::Regs& r) {
-  state.RomLog += static_cast<char>(r.al());
+  if (state.RomLogging) state.RomLog += static_cast<char>(r.al());
   RomOutput(r.al());
 }
 
 const std::string& RomLog() { return state.RomLog; }
-void ClearRomLog() { state.RomLog.clear(); }
+void ClearRomLog() {
+  state.RomLog.clear();
+  state.RomLogging = true;
+}
 
 void ResetRom() {
   state.EscapeLength = 0;
@@ -235,6 +238,7 @@ void ResetRom() {
   state.StatusLine = state.BlockCursor = state.CursorOff = false;
   state.ShownColumn = state.ShownRow = 0;
   state.RomLog.clear();
+  state.RomLogging = false;
   Place(0, 0);
   SetColours(7, 0);
   SetRomWord(kCounterA, 0);

@@ -271,7 +271,9 @@ TEST_F(Terminal, LineFeedOnRow23ScrollsRowsAboveTheStatusLine) {
   EXPECT_EQ(Backgrounds(s, 22)[0], '0');
 }
 
-TEST_F(Terminal, BellRingsAndTheLogKeepsEveryByte) {
+TEST_F(Terminal, BellRingsAndTheLogKeepsEveryByteFromItsClear) {
+  Send("before");  // a play that never asks keeps nothing
+  EXPECT_EQ(z100::RomLog(), "");
   z100::ClearRomLog();
   Send("a\a" + At(1, 1));
   std::vector<std::string> events;
@@ -279,6 +281,9 @@ TEST_F(Terminal, BellRingsAndTheLogKeepsEveryByte) {
   EXPECT_EQ(events, std::vector<std::string>{"bell"});
   EXPECT_EQ(z100::RomLog(), "a\a\x1bY!!");
   z100::ClearRomLog();
+  EXPECT_EQ(z100::RomLog(), "");
+  z100::Reset();
+  Send("after");
   EXPECT_EQ(z100::RomLog(), "");
 }
 

@@ -108,8 +108,9 @@ constexpr uint16_t kDisplayMode = 0x2E1;  // 3 for the colour display
 inline uint16_t RomDataSegment() { return PeekWord(0, kRomDataPointer); }  // the word at 0000:03FE
 
 // Every byte handed to the ROM console output entry since the last clear,
-// for tests. (MS-DOS's console output goes to the same terminal but is not
-// logged here.)
+// for tests; nothing is kept before a clear (a long game would grow it
+// without end) nor after the machine's reset. (MS-DOS's console output goes
+// to the same terminal but is not logged here.)
 const std::string& RomLog();
 void ClearRomLog();
 
