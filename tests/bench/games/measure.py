@@ -6,7 +6,7 @@ import os, resource, shutil, subprocess, sys, tempfile, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.normpath(os.path.join(here, "..", "..", ".."))
-build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "release")
+build = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.join(root, "build", "release")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 30
 games = [
     ("voltrix/pc/voltrix-pc", "voltrix-1"), ("voltrix/pc/voltrix-pc", "voltrix-6"),
