@@ -69,10 +69,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Render/z100-text", &RunRender, &Text);
   benchmark::RegisterBenchmark("Render/z100-noise", &RunRender, &TwoColourNoise);
   benchmark::RegisterBenchmark("Render/z100/memcpy/144000", &bench::RunCopy, kFrameBytes);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = bench::RunRegistered(argc, argv);
   host::test::End();
-  return 0;
+  return code;
 }

@@ -89,4 +89,14 @@ void RegisterKernels(const Kernel (&kernels)[N]) {
   }
 }
 
+// Google Benchmark's run of everything registered, inside a headless session
+// begun by the caller; the exit code.
+inline int RunRegistered(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace bench

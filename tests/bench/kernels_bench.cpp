@@ -107,10 +107,7 @@ int main(int argc, char** argv) {
       {"DumpText/text", dumpBytes, &RenderText, nullptr, &Dump},
   };
   bench::RegisterKernels(kKernels);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = bench::RunRegistered(argc, argv);
   host::test::End();
-  return 0;
+  return code;
 }

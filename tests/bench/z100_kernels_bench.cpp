@@ -101,10 +101,7 @@ int main(int argc, char** argv) {
       {"Z100/DrawText/triplex7", kScreenBytes, &StartText, nullptr, &Title},
   };
   bench::RegisterKernels(kKernels);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int code = bench::RunRegistered(argc, argv);
   host::test::End();
-  return 0;
+  return code;
 }
