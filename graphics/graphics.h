@@ -20,22 +20,7 @@ namespace graphics {
 
 // Result codes; the library itself sets kOk, kFontNotFound, kNoFontMem,
 // kError, kNoFloodMem and kInvalidFont.
-using bgi_tables::kOk;
-using bgi_tables::kNoInitGraph;
-using bgi_tables::kNotDetected;
-using bgi_tables::kFileNotFound;
-using bgi_tables::kInvalidDriver;
-using bgi_tables::kNoLoadMem;
-using bgi_tables::kNoScanMem;
-using bgi_tables::kNoFloodMem;
-using bgi_tables::kFontNotFound;
-using bgi_tables::kNoFontMem;
-using bgi_tables::kInvalidMode;
-using bgi_tables::kError;
-using bgi_tables::kIoError;
-using bgi_tables::kInvalidFont;
-using bgi_tables::kInvalidFontNum;
-using bgi_tables::kInvalidDeviceNum;
+using namespace bgi_tables::results;
 
 constexpr int16_t kDriver = 6;  // what InitGraph reports
 constexpr int16_t kMode = 0;

@@ -7,7 +7,9 @@
 
 namespace bgi_tables {
 
-// The result codes.
+// The result codes, which both libraries take in whole with
+// `using namespace bgi_tables::results`.
+inline namespace results {
 constexpr int16_t kOk = 0;
 constexpr int16_t kNoInitGraph = -1;
 constexpr int16_t kNotDetected = -2;
@@ -24,6 +26,7 @@ constexpr int16_t kIoError = -12;
 constexpr int16_t kInvalidFont = -13;
 constexpr int16_t kInvalidFontNum = -14;
 constexpr int16_t kInvalidDeviceNum = -15;
+}  // namespace results
 
 // Fill styles 0..11, row 0 first, bit 7 the leftmost pixel of each 8-pixel
 // group: a 1 takes the fill colour, a 0 the background. Style 12, the
