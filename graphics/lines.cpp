@@ -55,24 +55,17 @@ void FastLine(int x1, int y1, int x2, int y2) {
   if (adx >= ady) {
     // Pixels of one byte go in one write where the planes are apart: the
     // walk never comes back to a pixel.
-    const bool apart = PlanesApart();
-    uint16_t at = a.offset;
-    uint8_t pending = 0;
+    Brush brush(ink);
     for (int i = 0, e = adx / 2; i <= adx; ++i) {
-      pending |= a.mask;
+      brush.Plot(a);
       RotateMask(a, sx);
       e += ady;
       if (e >= adx) {
         e -= adx;
         StepRow(a, sy);
       }
-      if (a.offset != at || !apart) {
-        Paint(at, pending, ink);
-        at = a.offset;
-        pending = 0;
-      }
     }
-    if (pending != 0) Paint(at, pending, ink);
+    brush.Flush();
   } else {
     // Every step a scan line: every pixel a byte of its own.
     for (int i = 0, e = ady / 2; i <= ady; ++i) {
