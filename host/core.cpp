@@ -96,6 +96,12 @@ int64_t RealNow() {
 
 int64_t Now() { return state.realTime ? RealNow() : state.virtualNow; }
 
+}  // namespace
+
+int64_t ClockNow() { return Now(); }
+
+namespace {
+
 const std::vector<script::Item>& Items() { return state.session.script.items; }
 
 std::string LineRef(int line) { return state.session.script.name + ":" + std::to_string(line); }

@@ -67,6 +67,10 @@ void PostQuit();
 // The latest screen the program presented, and whether it is newer than
 // `serial`. Thread-safe.
 bool LatestScreen(Screen& out, uint64_t& serial);
+// Program thread: the clock Yield's deadline counts in, read as a front end
+// must (NowMicros counts as the program's own look at the clock, which keeps
+// its polls short).
+int64_t ClockNow();
 // True once the program's thread has returned.
 bool ProgramFinished();
 

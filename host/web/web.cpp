@@ -105,7 +105,7 @@ class Page : public FrontEnd {
   bool RealTime() const override { return true; }
   bool SharesThread() const override { return true; }
   void Yield(int64_t deadline, bool forInput) override {
-    const double delay = deadline < 0 ? -1 : std::max<double>(0, (deadline - NowMicros()) / 1000.0);
+    const double delay = deadline < 0 ? -1 : std::max<double>(0, (deadline - core::ClockNow()) / 1000.0);
     web_yield(delay, forInput, FilesSettled());
   }
 };
