@@ -1,5 +1,6 @@
 // One program's page: the machine's screen on a canvas at its shape, sharp at
-// any size; the keyboard and the mouse into the program; the speaker as
+// any size; the keyboard, the mouse and a finger into the program (with keys
+// of its own under the screen on a device without a keyboard); the speaker as
 // square waves; the program's files kept in the browser between visits; the
 // line that says the program has ended, and a button to start it again.
 // Loaded before the program, which finds it as Module.page.
@@ -14,6 +15,7 @@
   const again = document.getElementById('again');
   const fullButton = document.getElementById('full');
   const messages = document.getElementById('messages');
+  const keysBox = document.getElementById('keys');
   const dataDir = '/data';
   // Files the page itself puts in the folder (the fonts): never kept.
   const provided = new Set((body.dataset.provided || '').split(' ').filter(Boolean));
@@ -222,6 +224,78 @@
     return (ctrl ? 'Ctrl-' : '') + (alt ? 'Alt-' : '') + (shiftInName && e.shiftKey ? 'Shift-' : '') + base;
   }
 
+  // ------------------------------------------------------------ keys on the screen
+
+  // For a device without a keyboard: the keys the program needs in rows under
+  // the screen, and letters for names behind ABC. Shown when the device says
+  // its pointer is a finger that cannot hover, or at the first touch.
+  const onScreenKeys = {
+    shift: false,
+    letterBox: null,
+    rows: [
+      ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0'],
+      ['Esc', ...(body.dataset.keys || '').split(' ').filter(Boolean), 'Space', 'Enter'],
+      ['q', 'y', 'n', 'ABC'],
+    ],
+    letters: [['q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p'], ['a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l'],
+      ['Shift', 'z', 'x', 'c', 'v', 'b', 'n', 'm', 'Backspace']],
+    labels: { Backspace: '\u232b', Shift: '\u21e7' },
+
+    shown() { return body.classList.contains('touch'); },
+    show() {
+      if (this.shown()) return;
+      if (!this.letterBox) this.build();
+      body.classList.add('touch');
+      page.fit();
+    },
+    build() {
+      const rows = (names, parent, label) => {
+        for (const line of names) {
+          const row = document.createElement('div');
+          row.className = 'row';
+          for (const name of line) {
+            const b = document.createElement('button');
+            b.type = 'button';
+            b.tabIndex = -1;
+            b.dataset.key = name;
+            b.textContent = this.labels[name] || label(name);
+            row.appendChild(b);
+          }
+          parent.appendChild(row);
+        }
+      };
+      // The command keys read as their keycaps do; the letters as they type.
+      rows(this.rows, keysBox, (name) => name.length === 1 ? name.toUpperCase() : name);
+      this.letterBox = document.createElement('div');
+      this.letterBox.className = 'letters';
+      this.letterBox.hidden = true;
+      rows(this.letters, this.letterBox, (name) => name);
+      keysBox.appendChild(this.letterBox);
+    },
+    press(name) {
+      if (name === 'ABC') {
+        this.letterBox.hidden = !this.letterBox.hidden;
+        page.fit();
+        return;
+      }
+      if (name === 'Shift') {
+        this.setShift(!this.shift);
+        return;
+      }
+      page.engage();
+      page.key(this.shift && name.length === 1 ? name.toUpperCase() : name);
+      this.setShift(false);
+    },
+    setShift(on) {
+      this.shift = on;
+      for (const b of this.letterBox.querySelectorAll('button')) {
+        const name = b.dataset.key;
+        if (name.length === 1) b.textContent = on ? name.toUpperCase() : name;
+        else if (name === 'Shift') b.classList.toggle('on', on);
+      }
+    },
+  };
+
   // ------------------------------------------------------------ the page
 
   const page = {
@@ -233,6 +307,10 @@
     exitCode: null,
     running: false,
     touched: false,
+    // The screen takes clicks for the program once it has the focus and the
+    // player has used it (a key, a click): the click or tap that gives it
+    // the focus is the page's, as a window's first click is.
+    engaged: false,
     width: 0,
     height: 0,
     border: -1,
@@ -244,11 +322,13 @@
     pointerX: -1,
     pointerY: -1,
     channel: new MessageChannel(),
+    counts: { parks: 0, draws: 0 },  // for the figures: the program's waits, the canvas's redraws
 
     // The program gives the thread back: it goes on after `delay` ms (-1:
     // only for input), or at once when it waits for input and some comes.
     park(delay, forInput, filesSettled, wakeUp) {
       if (filesSettled) storage.persist(Module.FS);
+      this.counts.parks++;
       this.wake = wakeUp;
       this.waitsForInput = forInput;
       if (delay < 0) return;
@@ -279,6 +359,21 @@
     idleFor() {
       return this.wake && this.waitsForInput ? performance.now() - this.activity : 0;
     },
+    // True when a click or tap is the program's; false when it only gave
+    // the screen the focus.
+    engage() {
+      speaker.start();
+      const mine = this.engaged && document.activeElement === canvas;
+      if (document.activeElement !== canvas) canvas.focus();
+      this.engaged = true;
+      return mine;
+    },
+    // A key by its script name to the program.
+    key(name) {
+      if (!this.running) return false;
+      if (Module.ccall('web_key', 'number', ['string'], [name])) this.posted();
+      return true;
+    },
     posted() {
       this.activity = performance.now();
       this.touched = true;
@@ -293,6 +388,7 @@
     },
     draw() {
       this.drawPending = false;
+      this.counts.draws++;
       clearTimeout(this.blinkTimer);
       const next = Module._web_draw();
       if (next >= 0) this.blinkTimer = setTimeout(() => this.requestBlink(), Math.max(1, next));
@@ -343,7 +439,10 @@
       const full = document.fullscreenElement === box;
       const share = this.border >= 0 ? 2 / 24 : 0;
       const roomW = box.clientWidth;
-      const roomH = full ? box.clientHeight : Math.max(200, window.innerHeight - box.getBoundingClientRect().top - 72);
+      const below = onScreenKeys.shown() ? keysBox.offsetHeight + 8 : 72;
+      let roomH = full ? box.clientHeight : Math.max(200, window.innerHeight - box.getBoundingClientRect().top - below);
+      // A phone held upright: the screen as wide as the phone, the keys under it.
+      if (!full && onScreenKeys.shown() && window.innerWidth < window.innerHeight) roomH = Infinity;
       let cssH = Math.min(roomH / (1 + share), roomW / (this.aspect + share));
       let cssW = cssH * this.aspect;
       const band = Math.round((cssH * share) / 2);
@@ -424,27 +523,35 @@
     // not the browser's; once it has ended the browser has them back.
     if (!name || !page.running) return;
     e.preventDefault();
-    if (Module.ccall('web_key', 'number', ['string'], [name])) page.posted();
+    page.engaged = true;
+    page.key(name);
   });
+  // Focus that leaves the screen (or the browser's window) makes the next
+  // click on it a focusing one again.
+  canvas.addEventListener('blur', () => { page.engaged = false; });
+  window.addEventListener('blur', () => { page.engaged = false; });
   canvas.addEventListener('mousemove', (e) => {
     if (!page.running || !page.width) return;
     const [x, y] = page.machinePoint(e);
     page.move(x, y);
   });
   // A button pressed on the screen is released where the pointer is then,
-  // kept on the screen, even when that is outside it.
+  // kept on the screen, even when that is outside it. The press that focuses
+  // the screen and its release are the page's.
   const held = new Set();
+  const focusing = new Set();
   const button = (e) => {
     if (e.button !== 0 && e.button !== 2) return;
     const down = e.type === 'mousedown';
-    if (!down && !held.has(e.button)) return;
     if (down) {
       e.preventDefault();
-      canvas.focus();
-      speaker.start();
+      if (!page.engage()) {
+        focusing.add(e.button);
+        return;
+      }
       held.add(e.button);
-    } else {
-      held.delete(e.button);
+    } else if (focusing.delete(e.button) || !held.delete(e.button)) {
+      return;
     }
     if (!page.running || !page.width) return;
     const [x, y] = page.machinePoint(e);
@@ -455,6 +562,55 @@
   canvas.addEventListener('mousedown', button);
   window.addEventListener('mouseup', button);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // A finger on the screen: a tap is a left click where it lands, a press
+  // held for half a second a right click, released when the finger lifts.
+  const longPressMs = 500;
+  const finger = { id: null, timer: 0, x: 0, y: 0, button: -1 };
+  const fingerPress = (which) => {
+    finger.timer = 0;
+    finger.button = page.engage() ? which : -1;
+    if (finger.button < 0 || !page.running || !page.width) return;
+    page.move(finger.x, finger.y);
+    Module._web_mouse(1, which, finger.x, finger.y);
+    page.posted();
+  };
+  const fingerUp = (e) => {
+    if (e.pointerId !== finger.id) return;
+    finger.id = null;
+    if (finger.timer) {
+      clearTimeout(finger.timer);
+      if (e.type === 'pointercancel') return;
+      fingerPress(0);
+    }
+    if (finger.button >= 0 && page.running) {
+      Module._web_mouse(2, finger.button, finger.x, finger.y);
+      page.posted();
+    }
+  };
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse') return;
+    // No mouse events are made of it, and the browser moves no focus.
+    e.preventDefault();
+    if (finger.id !== null || !page.width) return;  // one finger at a time
+    finger.id = e.pointerId;
+    finger.button = -1;
+    [finger.x, finger.y] = page.machinePoint(e);
+    finger.timer = setTimeout(() => fingerPress(1), longPressMs);
+  });
+  canvas.addEventListener('pointerup', fingerUp);
+  canvas.addEventListener('pointercancel', fingerUp);
+  // The keys under the screen leave the focus where it is.
+  keysBox.addEventListener('pointerdown', (e) => {
+    const b = e.target.closest('button[data-key]');
+    if (!b) return;
+    e.preventDefault();
+    onScreenKeys.press(b.dataset.key);
+  });
+  keysBox.addEventListener('mousedown', (e) => e.preventDefault());
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'touch') onScreenKeys.show();
+  }, true);
   window.addEventListener('resize', () => page.fit());
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
@@ -518,6 +674,8 @@
   };
   page.storage = storage;
   page.speaker = speaker;
+  page.keys = onScreenKeys;
+  if (window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches) onScreenKeys.show();
   page.fit();
   canvas.focus();
 })();
