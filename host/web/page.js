@@ -14,6 +14,7 @@
   const status = document.getElementById('status');
   const again = document.getElementById('again');
   const fullButton = document.getElementById('full');
+  const saveButton = document.getElementById('save');
   const messages = document.getElementById('messages');
   const keysBox = document.getElementById('keys');
   const dataDir = '/data';
@@ -495,6 +496,25 @@
       if (document.activeElement === canvas || document.activeElement === body) again.focus();
     },
 
+    // The keys and clicks so far (or of the whole run, once it has ended) as
+    // an input script whose first line says how to replay it.
+    saveRecording() {
+      let bytes;
+      try {
+        bytes = Module.FS.readFile(this.recording);
+      } catch (e) {
+        say('there is no recording to save: ' + program + ' has not started');
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+      link.download = this.recording.slice(this.recording.lastIndexOf('/') + 1);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    },
+
     toggleFullScreen() {
       if (document.fullscreenElement) {
         document.exitFullscreen();
@@ -617,6 +637,9 @@
     page.fit();
   });
   fullButton.addEventListener('click', () => page.toggleFullScreen());
+  saveButton.addEventListener('click', () => page.saveRecording());
+  // The page's buttons leave the focus on the screen.
+  for (const b of [fullButton, saveButton]) b.addEventListener('mousedown', (e) => e.preventDefault());
   again.addEventListener('click', () => location.reload());
   // A key the browser keeps for itself (Ctrl-W outside full screen) would
   // close a game in play: the browser asks first.
@@ -636,6 +659,14 @@
     if (name === 'arg') args.push(value);
     else args.push(value === '' ? '--' + name : '--' + name + '=' + value);
   }
+  // The host records the live input as an input script, outside the kept
+  // folder; the page saves it as a file of the user's on request.
+  let recording = args.filter((a) => a.startsWith('--record=')).map((a) => a.slice(9)).pop();
+  if (!recording) {
+    recording = program + '-recording.txt';
+    args.unshift('--record=' + recording);
+  }
+  page.recording = recording;
 
   window.Module = {
     page,

@@ -236,10 +236,17 @@ def reload(b):
         b.call("Page.reload")
 
 
-def shown_as_dumped(b, png):
-    """Compares once the monitor's overlays (cursor, blinking) are off."""
-    b.until("Module._web_as_dumped()")
-    return compare_canvas(b, png)
+def shown_as_dumped(b, png, settle=5):
+    """Compares once the monitor's overlays (cursor, blinking) are off; a
+    screen still on its way (a slower browser's program that waits a while
+    between two steps of its drawing) has `settle` seconds to get there."""
+    deadline = time.monotonic() + settle
+    while True:
+        b.until("Module._web_as_dumped()")
+        problem = compare_canvas(b, png)
+        if not problem or time.monotonic() > deadline:
+            return problem
+        time.sleep(0.25)
 
 
 def play(b, steps, work, touch=False):
@@ -413,6 +420,40 @@ def keys_of_the_page(b, url):
         if got != want or prevented != bool(want):
             wrong.append("%s/%s+%d gave %r%s" % (key, code, mods, got, "" if prevented else " to the browser too"))
     return "; ".join(wrong) or None
+
+
+def recorded_replay(b, exe, fonts, work, name):
+    """After a game: the page's "Save recording" gives a script that, played
+    headless with the options of its first line, ends on the page's screen."""
+    folder = os.path.join(work, name + "-downloads")
+    os.makedirs(folder)
+    b.call("Browser.setDownloadBehavior", session=False, behavior="allow", downloadPath=folder)
+    b.js("document.getElementById('save').click()")
+    deadline = time.monotonic() + 30
+    while True:
+        saved = [f for f in os.listdir(folder) if not f.endswith(".crdownload")]
+        if saved:
+            break
+        if time.monotonic() > deadline:
+            return "nothing was saved"
+        time.sleep(0.1)
+    path = os.path.join(folder, saved[0])
+    with open(path, encoding="utf-8") as f:
+        first = f.readline().split()
+    replay = [w for w in first if w.split("=")[0] in ("--seed", "--date", "--time")]
+    if len(replay) != 3:
+        return "the recording's first line names no seed, date and time: %s" % " ".join(first)
+    data = os.path.join(work, name + "-replay")
+    os.makedirs(data)
+    for font in os.listdir(fonts):
+        if font.endswith(".CHR"):
+            shutil.copy(os.path.join(fonts, font), data)
+    png = os.path.join(work, name + "-replay.png")
+    subprocess.run([exe, "--headless", "--script=" + path, "--data-dir=" + data, "--png=" + png] + replay,
+                   cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    if not os.path.exists(png):
+        return "the replay drew no picture"
+    return compare_canvas(b, png)
 
 
 def touch_layout(b):
@@ -663,6 +704,9 @@ def run_browser(b, name, url, exes, source, work):
             continue
         problem = run_case(b, url, program, exe, case, scripts, fonts, work)
         report(case, problem, "the canvas shows the headless picture")
+        if chromium and len(scripts) == 1 and not problem:
+            report("%s, its saved recording" % program, recorded_replay(b, exe, fonts, work, program),
+                   "replays headless to the screen the page shows")
         # A case of several visits keeps files: how the page keeps them
         # when the browser refuses, or finds them unreadable.
         if len(scripts) > 1 and not problem:
