@@ -182,7 +182,7 @@ TEST(Ending, HeldOnlyAfterAnEndOfItsOwnOnAScreenThatShowsSomething) {
     const core::Ending e = core::DecideEnding(c.hold, c.byItself, *c.screen, 3);
     EXPECT_EQ(e.hold, c.held) << c.what;
     EXPECT_EQ(e.seconds, c.hold) << c.what;
-    EXPECT_EQ(e.cue, "ended, exit code 3: press a key or close") << c.what;
+    EXPECT_EQ(e.cue, "ended, exit code 3") << c.what;
   }
 }
 
