@@ -46,6 +46,10 @@ void State::Reset() {
   start = 0;
   fullScreen = quitPosted = hostCursorHidden = soundReported = false;
   mouseX = mouseY = -1;
+  focused = true;
+  focusJustCame = false;
+  focusCameAt = 0;
+  focusButton = 0;
   title.clear();
   banner.clear();
   notice.clear();
@@ -55,6 +59,8 @@ void State::Reset() {
 namespace {
 
 constexpr int64_t kFrameMicros = 16667;     // draw at most 60 times a second
+// A press this soon after the focus came is the click that brought it.
+constexpr uint32_t kFocusClickMs = 300;
 constexpr int64_t kNoticeMicros = 2000000;  // "saved NAME" stays this long
 // Until the first screen: the PC's and the Z-100's 640-pixel-wide frames.
 constexpr int kNominalWidth = 640;
@@ -329,12 +335,35 @@ void OnKey(const SDL_KeyboardEvent& k) {
   core::PostEvent(ev);
 }
 
+// Whether a press only gave the window the focus: it came while another
+// window had it, or right after the focus came (a window manager hands the
+// focus over first, then the click). That click, press and release, is the
+// window's; the clicks after it are the program's.
+bool FocusingClick(const SDL_MouseButtonEvent& b) {
+  if (b.type == SDL_MOUSEBUTTONUP) {
+    if (state.focusButton != b.button) return false;
+    state.focusButton = 0;
+    return true;
+  }
+  bool focusing = !state.focused || (state.focusJustCame && b.timestamp - state.focusCameAt <= kFocusClickMs);
+  state.focusJustCame = false;
+  if (focusing) state.focusButton = b.button;
+  return focusing;
+}
+
+void OnFocus(const SDL_WindowEvent& w) {
+  state.focused = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+  state.focusJustCame = state.focused;
+  state.focusCameAt = w.timestamp;
+}
+
 void OnButton(const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
   if (state.view.finished) {
     if (b.type == SDL_MOUSEBUTTONDOWN) presenter::EndHold(state.view);
     return;
   }
+  if (FocusingClick(b)) return;
   int x, y;
   if (!MachinePoint(b.x, b.y, x, y)) return;
   PostMove(x, y);
@@ -350,6 +379,9 @@ void Handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT: CloseAsked(); break;
     case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        OnFocus(ev.window);
+      }
       // The pointer going in and out or the focus changing leave the picture as it is.
       if (ev.window.event != SDL_WINDOWEVENT_ENTER && ev.window.event != SDL_WINDOWEVENT_LEAVE &&
           ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&

@@ -50,6 +50,12 @@ struct State {
   bool hostCursorHidden = false;
   bool soundReported = false;
   int mouseX = -1, mouseY = -1;  // the last position the machine was told
+  // Until a window manager says otherwise the window has the focus (without
+  // one, SDL gives it at once).
+  bool focused = true;
+  bool focusJustCame = false;
+  uint32_t focusCameAt = 0;  // SDL's milliseconds
+  uint8_t focusButton = 0;   // the button whose release ends a focusing click
   std::string title;             // as the window shows it now
   std::string banner;            // the line over the picture of a held screen
   std::string notice;            // "saved NAME", in the title for a while

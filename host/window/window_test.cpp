@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/frontend.h"
 #include "host/test_api.h"
@@ -22,6 +23,8 @@
 #include "host/sdl/sdl.h"
 #include "host/window/settings.h"
 #include "host/window/window.h"
+#include "platform/z100/z100.h"
+#include "quombex/quombex.h"
 #endif
 
 #ifdef VOLTRIX_WINDOW_SDL
@@ -403,6 +406,86 @@ TEST_F(WindowRun, ClicksOnATallPixelFrameMapBackAndStayOnIt) {
     if (ev.type == InputEvent::Type::Press) presses.emplace_back(ev.x, ev.y);
   }
   EXPECT_EQ(presses, (std::vector<std::pair<int, int>>{{320, 112}, {639, 224}, {0, 0}}));
+}
+
+SDL_Event Focus() {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  return ev;
+}
+
+SDL_Event MouseButton(uint32_t type, uint8_t button) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.button.button = button;
+  ev.button.x = 340;
+  ev.button.y = 260;
+  return ev;
+}
+
+// The click that brings the focus, then one more: only the second reaches
+// the program.
+int FocusBoot() {
+  SetScreenSource(ZFrame);
+  SetInputSink(Record);
+  PollInput();
+  PushSdl(Focus());
+  PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+  return AwaitEvents(3) ? 0 : 1;
+}
+
+TEST_F(WindowRun, TheClickThatBringsTheFocusIsTheWindows) {
+  ASSERT_EQ(Main({"--window", "--hold=0", "--scale=1"}, FocusBoot), 0);
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].type, InputEvent::Type::Move);
+  EXPECT_EQ(received[1].type, InputEvent::Type::Press);
+  EXPECT_EQ(received[1].button, Button::Right);
+  EXPECT_EQ(received[2].type, InputEvent::Type::Release);
+  EXPECT_EQ(received[2].button, Button::Right);
+}
+
+SDL_Event KeyDown(SDL_Keycode sym) {
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = sym;
+  return ev;
+}
+
+// QUOMBEX's first roll takes a key or a click: a click that only focused
+// the window at the player count must not roll Amy's dice.
+TEST_F(WindowRun, AFocusingClickLeavesQuombexWaitingToRoll) {
+  std::string waiting;  // the screen before the window is closed
+  std::thread user([&waiting] {
+    Screen first;
+    uint64_t serial = 0;
+    for (int i = 0; i < 500 && !core::LatestScreen(first, serial); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window has taken it
+    PushSdl(Focus());
+    PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    for (SDL_Keycode k : {SDLK_2, SDLK_a, SDLK_m, SDLK_y, SDLK_RETURN, SDLK_b, SDLK_e, SDLK_n, SDLK_RETURN}) {
+      PushSdl(KeyDown(k));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Screen last;
+    serial = 0;
+    if (core::LatestScreen(last, serial)) waiting = test::DumpText(last);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    PushSdl(quit);
+  });
+  int code = Main({"--window", "--hold=0", "--scale=1", "--seed=1"}, [] { return z100::Boot(&quombex::QuombexMain); });
+  user.join();
+  EXPECT_EQ(code, 255);  // closed while it waited
+  std::string text = waiting.substr(0, waiting.find("\n\n"));
+  EXPECT_NE(text.find("RETURN TO ROLL DICE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Select dice"), std::string::npos) << text;
 }
 
 void Blank(Screen& s) {
