@@ -39,7 +39,7 @@ bool WindowAvailable() { return Env("SDL_VIDEODRIVER") || Env("DISPLAY") || Env(
 std::unique_ptr<FrontEnd> MakeWindow(const Options& options, const ProgramInfo& info) {
   problem.clear();
   if (!WindowAvailable()) {
-    problem = "no display (DISPLAY is not set)";
+    problem = "DISPLAY is not set";
     return nullptr;
   }
   switch (window::Open(options, info)) {

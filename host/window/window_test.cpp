@@ -602,7 +602,7 @@ TEST(WindowOpen, StaleDisplayFailsQuietlyWithAReason) {
   unsetenv("DISPLAY");
   EXPECT_FALSE(WindowAvailable());
   EXPECT_EQ(MakeWindow(Options{}, info), nullptr);
-  EXPECT_EQ(WindowProblem(), "no display (DISPLAY is not set)");
+  EXPECT_EQ(WindowProblem(), "DISPLAY is not set");
 }
 
 int QuietBoot() {
