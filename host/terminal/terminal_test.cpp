@@ -582,7 +582,7 @@ TEST(TerminalRun, ClicksLandOnTheZ100sPixels) {
 // After the program has ended by itself its last screen stays, with a line
 // that says so: below it where the terminal has room, else over its last row.
 TEST(TerminalRun, HoldsTheLastScreenUntilAKeyAndSaysSo) {
-  const std::string cue = " ended, exit code 7: press a key or close";
+  const std::string cue = " ended, exit code 7: press a key";
   struct Case {
     int cols, rows, cueLine;
   } cases[] = {{100, 30, 27}, {80, 25, 24}};
