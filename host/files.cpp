@@ -120,8 +120,9 @@ int OpenInPlace(const std::string& path, bool create, Handle& h) {
   return h.fd < 0 ? DosError(errno, kAccessDenied) : 0;
 }
 
-// A hidden shadow beside `target` with the given permissions; false when the
-// folder refuses it (or a test says so), an error when it cannot be made.
+// A hidden shadow beside `target` with the given permissions: `refused` when
+// the folder will not have it (or a test says so), an error when it cannot
+// be made for another reason (a full disk: nothing may be written in place).
 int OpenShadow(const std::filesystem::path& target, mode_t mode, Handle& h, bool& refused) {
   refused = Trip(Op::Shadow) != nullptr;
   if (refused) return 0;
@@ -219,9 +220,9 @@ int Commit(const Handle& h) {
   if (!error && ::fsync(h.fd) != 0) error = DosError(errno, kWriteFault);
   bool renamed = false;
   if (!error) {
-    renamed = !h.shadow.empty() && Trip(Op::Replace) == nullptr &&
-              ::rename(h.shadow.c_str(), h.target.c_str()) == 0;
-    if (!renamed) error = CopyInPlace(h);
+    const bool named = !h.shadow.empty() && Trip(Op::Replace) == nullptr;
+    renamed = named && ::rename(h.shadow.c_str(), h.target.c_str()) == 0;
+    if (!renamed) error = !named || Refused(errno) ? CopyInPlace(h) : DosError(errno, kWriteFault);
   }
   if (::close(h.fd) != 0 && !error && !renamed) error = DosError(errno, kWriteFault);
   if (!renamed) {
