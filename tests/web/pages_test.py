@@ -612,32 +612,35 @@ def figures(b, url, site, programs):
         first = b.until("window.Module && Module.page && Module.page.firstFrameMs", timeout=60)
         print("%s: files %s (total %d bytes); first frame %.0f ms after the page opened" % (
             program, ", ".join("%s %d" % kv for kv in sorted(sizes.items())), sum(sizes.values()), first))
-    # At rest: the processor time of all the browser's processes.
-    for name, program, keys, script in RESTING:
-        if program and program not in programs:
-            continue
-        b.js("window.Module && Module.page && (Module.page.touched = false)")  # no question on leaving
-        b.go("about:blank")
-        time.sleep(1)
-        if program:
-            b.go("%s%s.html?%s" % (url, program, urllib.parse.urlencode(START)))
-            b.until("window.Module && Module.page && Module.page.firstFrameMs !== null", timeout=60)
-            b.until("Module.page.idleFor() > 500", timeout=60)
-            b.js("document.getElementById('screen').focus()")
-            for key in keys:
-                b.key(*key_event(key))
+    # At rest: the processor time of all the browser's processes, in two
+    # rounds (the machine's other work shows as their difference).
+    for round in (1, 2):
+        for name, program, keys, script in RESTING:
+            if program and program not in programs:
+                continue
+            b.js("window.Module && Module.page && (Module.page.touched = false)")  # no question on leaving
+            b.go("about:blank")
+            time.sleep(1)
+            if program:
+                b.go("%s%s.html?%s" % (url, program, urllib.parse.urlencode(START)))
+                b.until("window.Module && Module.page && Module.page.firstFrameMs !== null", timeout=60)
                 b.until("Module.page.idleFor() > 500", timeout=60)
-        if script:
-            b.js(script)
-        time.sleep(2)
-        counts = "[Module.page.counts.parks, Module.page.counts.draws]" if program else "[0, 0]"
-        before, t0, (parks, draws) = b.processor_seconds(), time.monotonic(), b.js(counts)
-        time.sleep(RESTING_SECONDS)
-        after, t1, (parks2, draws2) = b.processor_seconds(), time.monotonic(), b.js(counts)
-        print("at rest, %s: %.2f %% of one processor in all the browser's processes; the program woke %.1f "
-              "times a second, the canvas was drawn %.1f times a second" % (
-                  name, 100 * (after - before) / (t1 - t0), (parks2 - parks) / (t1 - t0),
-                  (draws2 - draws) / (t1 - t0)))
+                b.js("document.getElementById('screen').focus()")
+                for key in keys:
+                    b.key(*key_event(key))
+                    b.until("Module.page.idleFor() > 500", timeout=60)
+            if script:
+                b.js(script)
+            time.sleep(5)  # the loading's own work is over
+            counts = "[Module.page.counts.parks, Module.page.counts.draws]" if program else "[0, 0]"
+            before, t0, (parks, draws) = b.processor_seconds(), time.monotonic(), b.js(counts)
+            time.sleep(RESTING_SECONDS)
+            after, t1, (parks2, draws2) = b.processor_seconds(), time.monotonic(), b.js(counts)
+            print("at rest (round %d), %s: %.2f %% of one processor in all the browser's processes; the program "
+                  "woke %.1f times a second, the canvas was drawn %.1f times a second" % (
+                      round, name, 100 * (after - before) / (t1 - t0), (parks2 - parks) / (t1 - t0),
+                      (draws2 - draws) / (t1 - t0)), flush=True)
+    b.js("window.Module && Module.page && (Module.page.touched = false)")
 
 
 def main():
