@@ -128,17 +128,24 @@
   // ------------------------------------------------------------ speaker
 
   // Tone changes keep their spacing: each is played a little after it was
-  // made, at its own place, so that a quick sweep is heard as a chirp.
+  // made, at its own place, so that a quick sweep is heard as a chirp. The
+  // browser renders a running context's silence as busily as a tone: a
+  // speaker silent for a while rests it, and the next tone wakes it.
   const speaker = {
     context: null,
     hz: 0,
     offset: null,
     volume: 0.08,
     lead: 0.03,
+    resting: false,
+    waking: false,
+    restTimer: 0,
+    restAfterMs: 2000,
 
     start() {
       if (this.context) {
-        if (this.context.state === 'suspended') this.context.resume();
+        // Held back until a key or click (the browser's rule), not resting.
+        if (this.context.state === 'suspended' && !this.resting) this.context.resume();
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -158,6 +165,23 @@
       this.tone = voice(440);
       this.beep = voice(1000);
       if (this.hz > 0) this.play(this.hz);
+      else this.restSoon();
+    },
+
+    restSoon() {
+      clearTimeout(this.restTimer);
+      this.restTimer = setTimeout(() => {
+        if (this.hz !== 0 || this.context.state !== 'running') return;
+        this.resting = true;
+        this.context.suspend();
+      }, this.restAfterMs);
+    },
+    wake() {
+      this.resting = false;
+      this.waking = true;
+      this.offset = null;  // its clock stood still meanwhile
+      const done = () => { this.waking = false; };
+      this.context.resume().then(done, done);
     },
 
     when() {
@@ -170,7 +194,16 @@
     play(hz) {
       if (hz >= 0) this.hz = hz;
       const c = this.context;
-      if (!c || c.state !== 'running') return;
+      if (!c) return;
+      clearTimeout(this.restTimer);
+      if (this.resting) {
+        if (hz === 0) return;  // silent already
+        this.wake();
+      } else if (c.state !== 'running' && !this.waking) {
+        return;  // not allowed yet, or closed
+      }
+      if (this.hz === 0) this.restSoon();
+      // While it wakes, its clock goes on later from where it stood.
       const t = this.when();
       if (hz > 0) {
         this.tone.osc.frequency.setValueAtTime(Math.min(hz, c.sampleRate / 2), t);

@@ -193,9 +193,9 @@ def find_firefox():
 
 # WebDriver's key values for the script's key names that are no character.
 WEBDRIVER_KEYS = {
-    "Enter": "\ue007", "Esc": "\ue00c", "Backspace": "\ue003", "Tab": "\ue004", "Space": " ",
+    "Enter": "\ue006", "Esc": "\ue00c", "Backspace": "\ue003", "Tab": "\ue004", "Space": " ",
     "Up": "\ue013", "Down": "\ue015", "Left": "\ue012", "Right": "\ue014", "Home": "\ue011", "End": "\ue010",
-    "PgUp": "\ue00e", "PgDn": "\ue00f", "Ins": "\ue016", "Del": "\ue017", "KPEnter": "\ue007",
+    "PgUp": "\ue00e", "PgDn": "\ue00f", "Ins": "\ue016", "Del": "\ue017", "KPEnter": "\ue007", "Break": "\ue00b",
     "KP.": "\ue028", "KP-": "\ue027",
 }
 WEBDRIVER_KEYS.update({"F%d" % n: chr(0xE031 + n - 1) for n in range(1, 13)})

@@ -528,6 +528,28 @@ def focusing_click(b, url, exe, fonts, work):
     return "; ".join(problems) or None
 
 
+# The keys typed through WebDriver's keyboard (Firefox), each the program's.
+TYPED_KEYS = ["F1", "F5", "Shift-F1", "Alt-F10", "Ctrl-w", "A", "a", "!", "KP7", "KP.", "KP-", "KPEnter", "Enter",
+              "Ctrl-Break", "Esc", "Tab", "Space", "Ctrl-Up", "PgDn", "Backspace"]
+
+
+def keys_typed(b, url):
+    """None when every key typed becomes the program's key, and only the
+    program's."""
+    b.go(url + "voltrix-pc.html")
+    b.until("window.Module && Module.page && Module.page.firstFrameMs !== null")
+    b.js(WATCH_KEYS)
+    b.js("document.getElementById('screen').focus()")
+    wrong = []
+    for want in TYPED_KEYS:
+        b.js("seen = []; prevented = null")
+        b.press(want)
+        got, prevented = b.js("[seen.join(' '), prevented]")
+        if got != want or not prevented:
+            wrong.append("%s gave %r%s" % (want, got, "" if prevented else " to the browser too"))
+    return "; ".join(wrong) or None
+
+
 REFUSE_SAVES = """Storage.prototype.setItem = function () {
   throw new DOMException('the disk is full', 'QuotaExceededError');
 }"""
@@ -700,6 +722,8 @@ def run_browser(b, name, url, exes, source, work):
         # Key events of other layouts and keys that only the devtools make.
         report("keys", keys_of_the_page(b, url),
                "each browser key gives the program's key, and only to the program")
+    else:
+        report("keys", keys_typed(b, url), "each key typed gives the program's key, and only to the program")
     for case, program, scripts in CASES:
         exe = exes.get(program)
         if not exe:
