@@ -413,10 +413,10 @@ def keys_of_the_page(b, url):
     b.js("document.getElementById('screen').focus()")
     wrong = []
     for key, code, vk, mods, want in KEYS:
-        b.js("seen = []; prevented = null")
+        b.js("(window.seen = [], window.prevented = null)")
         for kind in ("keyDown", "keyUp"):
             b.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=vk, modifiers=mods)
-        got, prevented = b.js("[seen.join(' '), prevented]")
+        got, prevented = b.js("[window.seen.join(' '), window.prevented]")
         if got != want or prevented != bool(want):
             wrong.append("%s/%s+%d gave %r%s" % (key, code, mods, got, "" if prevented else " to the browser too"))
     return "; ".join(wrong) or None
@@ -542,9 +542,9 @@ def keys_typed(b, url):
     b.js("document.getElementById('screen').focus()")
     wrong = []
     for want in TYPED_KEYS:
-        b.js("seen = []; prevented = null")
+        b.js("(window.seen = [], window.prevented = null)")
         b.press(want)
-        got, prevented = b.js("[seen.join(' '), prevented]")
+        got, prevented = b.js("[window.seen.join(' '), window.prevented]")
         if got != want or not prevented:
             wrong.append("%s gave %r%s" % (want, got, "" if prevented else " to the browser too"))
     return "; ".join(wrong) or None
