@@ -20,6 +20,7 @@ class Window : public FrontEnd {
   // The process ends on this thread: the speaker stops first.
   void Abort() override { window::sound::Mute(); }
   bool RealTime() const override { return true; }
+  bool WantsCells() const override { return false; }  // the picture is drawn from the pixels
 
  private:
   static void Sound(int hz) { window::sound::Push(window::sound::Micros(), hz); }

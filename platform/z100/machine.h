@@ -47,11 +47,20 @@ struct State {
   // The keyboard's type-ahead, oldest first.
   std::array<uint8_t, kKeyBufferSize> Keys{};
   int KeyHead = 0, KeyCount = 0;
+  // The cells as last read back from the planes, and which of them the
+  // planes still show so: a store that changes a cell's scan lines or its
+  // character clears its mark, and the next read-back decodes it again.
+  std::array<host::Cell, kTextRows * kTextColumns> Cells{};
+  std::array<uint8_t, kTextRows * kTextColumns> CellRead{};  // 0: to be read again
 };
 extern State state;
 
 // Plane p's bytes; offset 2048 y + 128 s + x.
 inline uint8_t* Plane(int p) { return &state.Memory[kPlaneBase + static_cast<uint32_t>(p) * kPlaneSize]; }
+// Plane bytes at off, off + step, ... (offsets inside a plane) changed: the
+// cells they lie in are read back again; and every cell is.
+void CellsChanged(uint32_t off, uint32_t count, uint32_t step);
+void AllCellsChanged();
 // A byte of the ROM data area.
 inline uint8_t& RomByte(uint16_t off) { return state.Memory[kRomDataBase + off]; }
 

@@ -362,13 +362,23 @@ host::Cell DecodeCell(const Tables& t, const Group& g, int i, int base) {
   return cell;
 }
 
-void DecodeCells(const Tables& t, host::Screen& out) {
+// The cells whose plane bytes changed since they were last read, read again.
+void ReadChangedCells(const Tables& t) {
+  static_assert(kGroup == 16 && kTextColumns % kGroup == 0);
+  constexpr uint64_t kAllRead = 0x0101010101010101ull;
   Group g;
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; col += kGroup) {
+      uint8_t* read = &state.CellRead[row * kTextColumns + col];
+      uint64_t marks[2];
+      std::memcpy(marks, read, sizeof marks);
+      if (marks[0] == kAllRead && marks[1] == kAllRead) continue;
       ReadGroup(row * kRowBytes + col, g);
-      for (int i = 0; i < kGroup; ++i)
-        out.cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
+      for (int i = 0; i < kGroup; ++i) {
+        if (read[i]) continue;
+        state.Cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
+        read[i] = 1;
+      }
     }
   }
 }
@@ -376,7 +386,6 @@ void DecodeCells(const Tables& t, host::Screen& out) {
 }  // namespace
 
 void Render(host::Screen& out) {
-  const Tables& t = TheTables();
   out.width = kWidth;
   out.height = kHeight;
   out.palette = kPalette;
@@ -385,7 +394,10 @@ void Render(host::Screen& out) {
   out.cellHeight = kCellLines;
   out.border = -1;
   RenderPixels(out.pixels);
-  DecodeCells(t, out);
+  if (out.cellsWanted) {
+    ReadChangedCells(TheTables());
+    out.cells = state.Cells;
+  }
   out.cursor.visible = !state.CursorOff;
   out.cursor.col = state.ShownColumn;
   out.cursor.row = state.ShownRow;

@@ -35,12 +35,13 @@ unsigned TakingPlanes(int addressed) {
 
 // Bytes written through plane `addressed` at off, off + step, ..., all
 // inside one plane, as that many write cycles leave them; whether a byte the
-// picture shows changed.
+// picture shows changed. A column is written a plane at a time, its change
+// tested once at its end.
 bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
   const unsigned planes = TakingPlanes(addressed);
   // The first `shown` writes land in the rows the picture shows.
-  const uint32_t before = off >= kTextBytes ? 0 : step == 1 ? kTextBytes - off : (kTextBytes - 1 - off) / step + 1;
-  const uint32_t shown = before < count ? before : count;
+  const uint32_t last = off + (count - 1) * step;
+  const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
   unsigned differ = 0;
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
@@ -50,13 +51,13 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
       std::memcpy(at, in, count);
       continue;
     }
-    uint32_t i = 0;
-    for (; i < shown; ++i, at += step) {
-      differ |= *at ^ in[i];
-      *at = in[i];
+    for (uint32_t i = 0; i < shown; ++i) {
+      differ |= at[i * step] ^ in[i];
+      at[i * step] = in[i];
     }
-    for (; i < count; ++i, at += step) *at = in[i];
+    for (uint32_t i = shown; i < count; ++i) at[i * step] = in[i];
   }
+  if (differ) CellsChanged(off, shown, step);
   return differ != 0;
 }
 
@@ -77,7 +78,10 @@ void Store(uint32_t lin, uint8_t value) {
     changed = changed || *at != value;
     *at = value;
   }
-  if (changed && off < kTextBytes) host::ScreenChanged();
+  if (changed && off < kTextBytes) {
+    CellsChanged(off, 1, 1);
+    host::ScreenChanged();
+  }
 }
 
 // A run of write cycles at lin, lin + step, ... in one go, when all of them
@@ -119,11 +123,31 @@ void ConsoleWrite(uint8_t c) { RomOutput(c); }
 // it lands in the addressed plane alone.
 uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
   if (linear >= kMemorySize || count > kMemorySize - linear) return nullptr;
-  if (linear < kPlanesEnd && linear + count > kPlaneBase) host::ScreenChanged();
+  if (linear < kPlanesEnd && linear + count > kPlaneBase) {
+    AllCellsChanged();
+    host::ScreenChanged();
+  }
   return state.Memory.data() + linear;
 }
 
 }  // namespace
+
+void CellsChanged(uint32_t off, uint32_t count, uint32_t step) {
+  for (uint32_t i = 0; i < count;) {
+    const uint32_t at = off + i * step;
+    if (at >= kTextBytes) return;
+    const uint32_t row = at / kRowBytes, line = at % kRowBytes / kLineBytes, col = at % kLineBytes;
+    // A run along a scan line is taken to the line's end at once.
+    const uint32_t n = step == 1 ? std::min(count - i, kLineBytes - col) : 1;
+    if (line <= kCharLine && col < kTextColumns) {
+      const uint32_t end = std::min<uint32_t>(col + n, kTextColumns);
+      std::fill(&state.CellRead[row * kTextColumns + col], &state.CellRead[row * kTextColumns + end], 0);
+    }
+    i += n;
+  }
+}
+
+void AllCellsChanged() { state.CellRead.fill(0); }
 
 // ---------------------------------------------------------------- memory
 
@@ -214,7 +238,10 @@ void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, un
     at2[i] = static_cast<uint8_t>((old2 & keep2) ^ turn2);
     if (i < shown) differ |= (old0 ^ at0[i]) | (old1 ^ at1[i]) | (old2 ^ at2[i]);
   }
-  if (differ) host::ScreenChanged();
+  if (differ) {
+    CellsChanged(off, shown, 1);
+    host::ScreenChanged();
+  }
 }
 
 // ---------------------------------------------------------------- ports
@@ -248,6 +275,7 @@ void Reset() {
   PokeWord(0, kRomDataPointer, kRomData);
   ResetKeyboard();
   ResetRom();
+  AllCellsChanged();
   host::ScreenChanged();
 }
 
