@@ -5,6 +5,7 @@
 #include "platform/z100/z100.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/runtime/runtime.h"
@@ -43,6 +44,21 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
   const uint32_t last = off + (count - 1) * step;
   const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
   unsigned differ = 0;
+  if (step == kLineBytes && count == kCellLines && shown == count) {  // a glyph's column: unrolled
+    uint8_t lines[kCellLines];
+    std::memcpy(lines, in, sizeof lines);
+    for (unsigned left = planes; left; left &= left - 1) {
+      const uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (int i = 0; i < kCellLines; ++i) differ |= at[i * kLineBytes] ^ lines[i];
+    }
+    if (!differ) return false;
+    for (unsigned left = planes; left; left &= left - 1) {
+      uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (int i = 0; i < kCellLines; ++i) at[i * kLineBytes] = lines[i];
+    }
+    CellsChanged(off, count, step);
+    return differ != 0;
+  }
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
     uint8_t* at = Plane(p) + off;
@@ -133,6 +149,17 @@ uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
 }  // namespace
 
 void CellsChanged(uint32_t off, uint32_t count, uint32_t step) {
+  if (step == kLineBytes) {  // a column: one cell a row it crosses
+    const uint32_t col = off % kLineBytes;
+    if (col >= kTextColumns) return;
+    for (uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, left = count; left > 0 && row < kTextRows;
+         ++row, line = 0) {
+      if (line <= kCharLine) state.CellRead[row * kTextColumns + col] = 0;
+      const uint32_t inRow = kRowBytes / kLineBytes - line;
+      left = left > inRow ? left - inRow : 0;
+    }
+    return;
+  }
   for (uint32_t i = 0; i < count;) {
     const uint32_t at = off + i * step;
     if (at >= kTextBytes) return;
