@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime/runtime.h"
 #include "platform/z100/machine.h"
@@ -34,6 +35,18 @@ unsigned TakingPlanes(int addressed) {
   return (port & kAllPlanes) ? ~static_cast<unsigned>(port >> 4) & 7u : 1u << addressed;
 }
 
+// Eight bytes of a column, a scan line apart, as a word (the top line in its
+// low byte), and back.
+constexpr auto kEight = std::make_index_sequence<8>{};
+template <size_t... s>
+uint64_t ColumnOfEight(const uint8_t* at, std::index_sequence<s...>) {
+  return ((uint64_t{at[s * kLineBytes]} << (8 * s)) | ...);
+}
+template <size_t... s>
+void SetColumnOfEight(uint8_t* at, uint64_t lines, std::index_sequence<s...>) {
+  ((at[s * kLineBytes] = static_cast<uint8_t>(lines >> (8 * s))), ...);
+}
+
 // Bytes written through plane `addressed` at off, off + step, ..., all
 // inside one plane, as that many write cycles leave them; whether a byte the
 // picture shows changed. A column is written a plane at a time, its change
@@ -44,20 +57,23 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
   const uint32_t last = off + (count - 1) * step;
   const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
   unsigned differ = 0;
-  if (step == kLineBytes && count == kCellLines && shown == count) {  // a glyph's column: unrolled
-    uint8_t lines[kCellLines];
-    std::memcpy(lines, in, sizeof lines);
+  if (step == kLineBytes && count == kCellLines && shown == count) {  // a glyph's column
+    uint64_t lines;  // scan lines 0-7, line s in byte s; line 8 apart
+    std::memcpy(&lines, in, sizeof lines);
+    const uint8_t line8 = in[8];
+    uint64_t changed = 0;
     for (unsigned left = planes; left; left &= left - 1) {
       const uint8_t* at = Plane(std::countr_zero(left)) + off;
-      for (int i = 0; i < kCellLines; ++i) differ |= at[i * kLineBytes] ^ lines[i];
+      changed |= (ColumnOfEight(at, kEight) ^ lines) | (at[8 * kLineBytes] ^ line8);
     }
-    if (!differ) return false;
+    if (!changed) return false;
     for (unsigned left = planes; left; left &= left - 1) {
       uint8_t* at = Plane(std::countr_zero(left)) + off;
-      for (int i = 0; i < kCellLines; ++i) at[i * kLineBytes] = lines[i];
+      SetColumnOfEight(at, lines, kEight);
+      at[8 * kLineBytes] = line8;
     }
     CellsChanged(off, count, step);
-    return differ != 0;
+    return true;
   }
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
