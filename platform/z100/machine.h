@@ -64,6 +64,12 @@ void AllCellsChanged();
 // A byte of the ROM data area.
 inline uint8_t& RomByte(uint16_t off) { return state.Memory[kRomDataBase + off]; }
 
+// The registers the picture's pixels are worked out in: none (a byte at a
+// time), SSE2's or AVX2's. The widest the processor has by default; tests
+// ask for each in turn (false: the processor has no such registers).
+enum class Vectors : uint8_t { None, Sse2, Avx2 };
+bool UsePixelVectors(Vectors widest);
+
 // The ROM terminal's part of a power-on: home, white on black, its data area set.
 void ResetRom();
 // The ROM console output entry: one byte in AL.

@@ -11,6 +11,7 @@
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/z100/fixture_test.h"
+#include "platform/z100/machine.h"
 #include "platform/z100/z100.h"
 
 namespace {
@@ -243,6 +244,42 @@ TEST_F(Picture, TheFrameIsWhatThePlanesPlainlySay) {
       }
     }
   }
+}
+
+// The pixels drawn a byte at a time, with SSE2 and with AVX2 (each where the
+// processor has it) against the planes read bit by bit: planes of single
+// bits, of alternate bits, of bytes that differ in every plane, and random.
+TEST_F(Picture, EveryWayOfDrawingThePixelsAgrees) {
+  std::mt19937 random(1983);
+  using Fill = uint8_t (*)(int p, size_t at, std::mt19937& r);
+  const Fill fills[] = {
+      [](int, size_t, std::mt19937&) -> uint8_t { return 0x00; },
+      [](int, size_t, std::mt19937&) -> uint8_t { return 0xFF; },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return static_cast<uint8_t>(0x80 >> ((at + 3 * p) % 8)); },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return (at + p) % 2 ? 0x55 : 0xAA; },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return static_cast<uint8_t>(at * 7 + p * 85); },
+      [](int, size_t, std::mt19937& r) -> uint8_t { return static_cast<uint8_t>(r()); },
+  };
+  int ways = 0;
+  for (const Fill fill : fills) {
+    Planes planes;
+    for (int p = 0; p < 3; ++p)
+      for (size_t at = 0; at < planes.bytes[p].size(); ++at) planes.bytes[p][at] = fill(p, at, random);
+    planes.Load();
+    for (const z100::Vectors v : {z100::Vectors::None, z100::Vectors::Sse2, z100::Vectors::Avx2}) {
+      if (!z100::UsePixelVectors(v)) continue;
+      ++ways;
+      host::Screen s;
+      s.pixels.assign(640 * 225, 0xEE);
+      s.cellsWanted = false;
+      z100::Render(s);
+      for (int y = 0; y < 225; ++y)
+        for (int x = 0; x < 640; ++x)
+          ASSERT_EQ(s.pixels[y * 640 + x], planes.Colour(x, y)) << x << "," << y << " way " << static_cast<int>(v);
+    }
+  }
+  EXPECT_GE(ways, static_cast<int>(std::size(fills)));  // the plain way at least
+  if (!z100::UsePixelVectors(z100::Vectors::Avx2)) z100::UsePixelVectors(z100::Vectors::Sse2);
 }
 
 TEST_F(Picture, TheCursorIsTheRomsAsItLastShowedIt) {
