@@ -105,7 +105,8 @@ struct Screen {
   uint64_t serial = 0;              // changes whenever the content may have
   // Set by the one who asks for the picture: false when only the pixels
   // will be shown, and a source whose cells cost work to read back may leave
-  // them blank (a blinking cell is still marked).
+  // them blank, all but the blinking cells and the cell under the cursor
+  // (whose colour the cursor takes).
   bool cellsWanted = true;
 };
 

@@ -360,25 +360,27 @@ host::Cell DecodeCell(const Tables& t, const Group& g, int i, int base) {
   return cell;
 }
 
-// The cells whose plane bytes changed since they were last read, read again.
-void ReadChangedCells(const Tables& t) {
+// The cells of the group at `col` of a row whose plane bytes changed since
+// they were last read, read again.
+void ReadChangedCells(const Tables& t, int row, int col, Group& g) {
   static_assert(kGroup == 16 && kTextColumns % kGroup == 0);
   constexpr uint64_t kAllRead = 0x0101010101010101ull;
-  Group g;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; col += kGroup) {
-      uint8_t* read = &state.CellRead[row * kTextColumns + col];
-      uint64_t marks[2];
-      std::memcpy(marks, read, sizeof marks);
-      if (marks[0] == kAllRead && marks[1] == kAllRead) continue;
-      ReadGroup(row * kRowBytes + col, g);
-      for (int i = 0; i < kGroup; ++i) {
-        if (read[i]) continue;
-        state.Cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
-        read[i] = 1;
-      }
-    }
+  uint8_t* read = &state.CellRead[row * kTextColumns + col];
+  uint64_t marks[2];
+  std::memcpy(marks, read, sizeof marks);
+  if (marks[0] == kAllRead && marks[1] == kAllRead) return;
+  ReadGroup(row * kRowBytes + col, g);
+  for (int i = 0; i < kGroup; ++i) {
+    if (read[i]) continue;
+    state.Cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
+    read[i] = 1;
   }
+}
+
+void ReadChangedCells(const Tables& t) {
+  Group g;
+  for (int row = 0; row < kTextRows; ++row)
+    for (int col = 0; col < kTextColumns; col += kGroup) ReadChangedCells(t, row, col, g);
 }
 
 }  // namespace
@@ -398,13 +400,19 @@ void Render(host::Screen& out) {
   out.cellHeight = kCellLines;
   out.border = -1;
   RenderPixels(out.pixels);
-  if (out.cellsWanted) {
-    ReadChangedCells(TheTables());
-    out.cells = state.Cells;
-  }
   out.cursor.visible = !state.CursorOff;
   out.cursor.col = state.ShownColumn;
   out.cursor.row = state.ShownRow;
+  if (out.cellsWanted) {
+    ReadChangedCells(TheTables());
+    out.cells = state.Cells;
+  } else if (out.cursor.visible && out.cursor.col < kTextColumns && out.cursor.row < kTextRows) {
+    // The cursor takes the colour of the cell under it.
+    Group g;
+    ReadChangedCells(TheTables(), out.cursor.row, out.cursor.col / kGroup * kGroup, g);
+    const int at = out.cursor.row * kTextColumns + out.cursor.col;
+    out.cells[at] = state.Cells[at];
+  }
   out.cursor.startLine = state.BlockCursor ? 0 : kUnderlineTop;
   out.cursor.endLine = kCellLines - 1;
   mouse::Pointer(out.pointer);

@@ -17,6 +17,7 @@
 namespace {
 
 using z100_test::At;
+using z100_test::Colours;
 using z100_test::Send;
 using z100_test::SetLine;
 
@@ -280,6 +281,80 @@ TEST_F(Picture, EveryWayOfDrawingThePixelsAgrees) {
   }
   EXPECT_GE(ways, static_cast<int>(std::size(fills)));  // the plain way at least
   if (!z100::UsePixelVectors(z100::Vectors::Avx2)) z100::UsePixelVectors(z100::Vectors::Sse2);
+}
+
+// The cells are kept from one read to the next and read again where plane
+// bytes changed: after each kind of store the kept cells are what a read of
+// every cell says.
+TEST_F(Picture, KeptCellsAreReadAgainWhereverAStoreChangedThem) {
+  auto everyCell = [] {
+    z100::AllCellsChanged();
+    host::Screen s;
+    z100::Render(s);
+    return s.cells;
+  };
+  static constexpr uint8_t column[9] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00, 0x00};
+  static constexpr uint8_t line[20] = {0xFF, 0x81, 0x81, 0xFF, 0x10, 0x20, 0x40, 0x80, 0xFF, 0xFF};
+  const std::pair<const char*, void (*)()> stores[] = {
+      {"text", [] { Send(At(10, 3) + Colours(3, 4) + "cells read again"); }},
+      {"a byte", [] { SetLine(1, 12, 3, 4, 0x5A); }},
+      {"a byte in every plane", [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::Poke(z100::kPlane0, 2048 * 3 + 128 * 8 + 13, 0x0F);
+       }},
+      {"the character line", [] { SetLine(2, 10, 3, 9, 'X'); }},
+      {"a column", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::PokeColumn(z100::kPlane1, 2048 * 5 + 20, column, 9, 128);
+       }},
+      {"a column across two rows", [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::PokeColumn(z100::kPlane0, 2048 * 6 + 128 * 5 + 30, column, 9, 128);
+       }},
+      {"a line across cells", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::CopyToFar(z100::kPlane2, 2048 * 7 + 128 * 2 + 70, line, sizeof line);  // into the unshown columns
+       }},
+      {"modified planes", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::ModifyPlanes(2048 * 8 + 128 * 3 + 5, 30, 0x3C, 1, 6);
+       }},
+      {"a glyph", [] { Send(At(40, 9) + Colours(7, 1) + "\x01"); }},
+      {"a line erased", [] { Send(At(12, 3) + "\x1bK"); }},
+      {"a scroll", [] { Send(At(0, 23) + "scrolled\n\n"); }},
+      {"a clear", [] { Send("\x1b" "E"); }},
+  };
+  host::Screen kept;
+  z100::Render(kept);
+  for (const auto& [what, store] : stores) {
+    store();
+    z100::Render(kept);
+    const auto want = everyCell();
+    for (int i = 0; i < 80 * 25; ++i) {
+      ASSERT_EQ(kept.cells[i].ch, want[i].ch) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].fg, want[i].fg) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].bg, want[i].bg) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].graphics, want[i].graphics) << what << ": cell " << i % 80 << "," << i / 80;
+    }
+  }
+}
+
+// A front end that shows the pixels alone gets no cells but the one under
+// the cursor, whose colour the cursor takes; the pixels are the same.
+TEST_F(Picture, WithoutCellsOnlyTheCursorsCellIsRead) {
+  Send(Colours(7, 0) + "abc" + At(5, 2) + Colours(2, 5) + "Q" + At(5, 2));
+  host::Screen all, pixels;
+  z100::Render(all);
+  pixels.cellsWanted = false;
+  z100::Render(pixels);
+  EXPECT_EQ(pixels.pixels, all.pixels);
+  EXPECT_TRUE(pixels.cursor.visible);
+  const host::Cell under = pixels.cells[2 * 80 + 5];
+  EXPECT_EQ(under.ch, 'Q');
+  EXPECT_EQ(under.fg, 2);
+  EXPECT_EQ(under.bg, 5);
+  EXPECT_EQ(pixels.cells[0].ch, host::Cell{}.ch);  // left as it was
+  EXPECT_EQ(all.cells[0].ch, 'a');
 }
 
 TEST_F(Picture, TheCursorIsTheRomsAsItLastShowedIt) {
