@@ -33,6 +33,9 @@ constexpr int kKeyBufferSize = 32;
 
 struct State {
   std::array<uint8_t, kMemorySize> Memory;
+  // Nothing has written the megabyte since the process began (stores, MS-DOS,
+  // the machine's routines once installed or powered on): it is all zero.
+  bool Untouched = true;
   uint8_t VideoControl = kVideoPowerOn;  // port 0xD8
   uint8_t PortDA = 0;
   // The ROM terminal beside its data area: the escape sequence begun, the

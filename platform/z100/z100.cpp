@@ -96,6 +96,7 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
 // One byte stored as the processor's write cycle does it: outside the planes
 // plain memory; inside, where port 0xD8 sends it.
 void Store(uint32_t lin, uint8_t value) {
+  state.Untouched = false;
   int addressed = PlaneOf(lin);
   if (addressed < 0) {
     state.Memory[lin] = value;
@@ -120,6 +121,7 @@ void Store(uint32_t lin, uint8_t value) {
 // fall in one plane or all in plain memory, and the bytes come from outside
 // the machine's memory (so no write can change a byte still to be read).
 bool StoreRun(uint32_t lin, const uint8_t* in, uint32_t count, uint32_t step) {
+  state.Untouched = false;
   const auto from = reinterpret_cast<uintptr_t>(in), memory = reinterpret_cast<uintptr_t>(state.Memory.data());
   if (count == 0 || (from < memory + kMemorySize && from + count > memory)) return false;
   const uint64_t end = lin + uint64_t{count - 1} * step;
@@ -155,6 +157,7 @@ void ConsoleWrite(uint8_t c) { RomOutput(c); }
 // it lands in the addressed plane alone.
 uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
   if (linear >= kMemorySize || count > kMemorySize - linear) return nullptr;
+  state.Untouched = false;
   if (linear < kPlanesEnd && linear + count > kPlaneBase) {
     AllCellsChanged();
     host::ScreenChanged();
@@ -239,6 +242,7 @@ uint64_t ModifyEight(uint8_t* at, uint64_t keep, uint64_t turn) {
 }  // namespace
 
 void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, unsigned flip) {
+  state.Untouched = false;
   if (off + count > kPlaneSize) {  // on from the segment's start
     const auto first = static_cast<uint16_t>(kPlaneSize - off);
     ModifyPlanes(off, first, mask, clear, flip);
@@ -312,7 +316,9 @@ uint8_t InPort(uint16_t port) {
 // ---------------------------------------------------------------- the machine
 
 void Reset() {
-  state.Memory.fill(0);
+  // A process's first power-on finds the megabyte as the host gave it, all
+  // zero: clearing it would only make the host hand over every page of it.
+  if (!state.Untouched) state.Memory.fill(0);
   state.VideoControl = kVideoPowerOn;
   state.PortDA = 0;
   PokeWord(0, kRomDataPointer, kRomData);
@@ -323,6 +329,7 @@ void Reset() {
 }
 
 void Install() {
+  state.Untouched = false;  // its routines write memory from now on
   dos::RegisterRoutine(kRomConsoleOutput, RomEntry);
   dos::RegisterRoutine(kBiosConsoleStatus, BiosConsoleStatus);
   dos::RegisterRoutine(kBiosKeyboard, BiosKeyboard);
