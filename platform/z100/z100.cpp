@@ -47,21 +47,18 @@ void SetColumnOfEight(uint8_t* at, uint64_t lines, std::index_sequence<s...>) {
   ((at[s * kLineBytes] = static_cast<uint8_t>(lines >> (8 * s))), ...);
 }
 
-// Bytes written through plane `addressed` at off, off + step, ..., all
-// inside one plane, as that many write cycles leave them; whether a byte the
-// picture shows changed. A column is written a plane at a time, its change
-// tested once at its end.
-bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
+// A column of `count` scan lines inside one shown text row (off at line s,
+// s + count <= 16) written through plane `addressed`, as the glyph writer
+// does it: compared in every plane it lands in, then, if anything differs,
+// written a plane at a time; whether it changed. A glyph's nine lines go as
+// a word and a byte.
+bool StoreRowColumn(int addressed, uint32_t off, const uint8_t* in, uint32_t count) {
   const unsigned planes = TakingPlanes(addressed);
-  // The first `shown` writes land in the rows the picture shows.
-  const uint32_t last = off + (count - 1) * step;
-  const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
-  unsigned differ = 0;
-  if (step == kLineBytes && count == kCellLines && shown == count) {  // a glyph's column
-    uint64_t lines;  // scan lines 0-7, line s in byte s; line 8 apart
+  uint64_t changed = 0;
+  if (count == kCellLines) {
+    uint64_t lines;  // scan lines 0-7, line s in byte s
     std::memcpy(&lines, in, sizeof lines);
     const uint8_t line8 = in[8];
-    uint64_t changed = 0;
     for (unsigned left = planes; left; left &= left - 1) {
       const uint8_t* at = Plane(std::countr_zero(left)) + off;
       changed |= (ColumnOfEight(at, kEight) ^ lines) | (at[8 * kLineBytes] ^ line8);
@@ -72,9 +69,31 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
       SetColumnOfEight(at, lines, kEight);
       at[8 * kLineBytes] = line8;
     }
-    CellsChanged(off, count, step);
-    return true;
+  } else {
+    for (unsigned left = planes; left; left &= left - 1) {
+      const uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (uint32_t i = 0; i < count; ++i) changed |= at[i * kLineBytes] ^ in[i];
+    }
+    if (!changed) return false;
+    for (unsigned left = planes; left; left &= left - 1) {
+      uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (uint32_t i = 0; i < count; ++i) at[i * kLineBytes] = in[i];
+    }
   }
+  const uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, col = off % kLineBytes;
+  if (line <= kCharLine && col < kTextColumns) state.CellRead[row * kTextColumns + col] = 0;
+  return true;
+}
+
+// Bytes written through plane `addressed` at off, off + step, ..., all
+// inside one plane, as that many write cycles leave them; whether a byte the
+// picture shows changed.
+bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
+  const unsigned planes = TakingPlanes(addressed);
+  // The first `shown` writes land in the rows the picture shows.
+  const uint32_t last = off + (count - 1) * step;
+  const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
+  unsigned differ = 0;
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
     uint8_t* at = Plane(p) + off;
@@ -223,6 +242,17 @@ void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count) {
 }
 
 void PokeColumn(uint16_t seg, uint16_t off, const uint8_t* values, uint32_t count, uint16_t step) {
+  // A column inside one shown text row of a plane, from outside the machine.
+  const uint32_t lin = Linear(seg, off), at = lin & (kPlaneSize - 1);
+  const int addressed = PlaneOf(lin);
+  const auto from = reinterpret_cast<uintptr_t>(values), memory = reinterpret_cast<uintptr_t>(state.Memory.data());
+  if (step == kLineBytes && addressed >= 0 && at < kTextBytes && count > 0 &&
+      count <= kRowBytes / kLineBytes - at % kRowBytes / kLineBytes && off + (count - 1) * step <= 0xFFFF &&
+      (from >= memory + kMemorySize || from + count <= memory)) {
+    state.Untouched = false;
+    if (StoreRowColumn(addressed, at, values, count)) host::ScreenChanged();
+    return;
+  }
   // Within the segment the offsets wrap, as the processor's do.
   if (count > 0 && off + uint64_t{count - 1} * step <= 0xFFFF && StoreRun(Linear(seg, off), values, count, step)) return;
   for (uint32_t i = 0; i < count; ++i) Poke(seg, static_cast<uint16_t>(off + i * step), values[i]);
