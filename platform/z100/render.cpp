@@ -1,8 +1,10 @@
 // The Z-100's picture as the monitor shows it: the three planes as 640 x 225
 // pixels in eight colours, the text cells read back from the pixels against
-// the console font, and the ROM's cursor. Runs on every frame, so both steps
-// take sixteen plane bytes at once where the processor has 16-byte registers,
-// and the cells end in table lookups.
+// the console font, and the ROM's cursor. Runs on every frame: the pixels
+// take sixteen or thirty-two plane bytes at once where the processor has the
+// registers, and the cells are read back only where they are wanted and only
+// those whose plane bytes changed since (sixteen at once, ending in table
+// lookups).
 #include <array>
 #include <bit>
 #include <cstring>
@@ -117,11 +119,11 @@ struct Spread {
 using pixels::kRuns;
 using pixels::RunStart;
 
-// Runs [from, to) a byte at a time through tables.
-void DrawRunsPlain(int from, int to, uint8_t* frame) {
+// The frame a byte at a time through tables.
+void DrawFramePlain(uint8_t* frame) {
   static const Spread spread;
   const uint8_t* planes[3] = {Plane(0), Plane(1), Plane(2)};
-  for (int run = from; run < to; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     const int at = RunStart(run);
     uint8_t* out = frame + run * 128;
     for (int x = 0; x < 16; ++x) {
@@ -150,8 +152,8 @@ struct Lanes128 {
   static V Hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
 };
 
-void DrawRunsSse2(int from, int to, uint8_t* frame) {
-  for (int run = from; run < to; ++run) {
+void DrawFrameSse2(uint8_t* frame) {
+  for (int run = 0; run < kRuns; ++run) {
     const int at = RunStart(run);
     const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(0) + at)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(1) + at)),
@@ -184,9 +186,9 @@ void RenderPixels(std::vector<uint8_t>& pixels) {
     }
 #endif
 #if defined(__SSE2__)
-    case Vectors::Sse2: DrawRunsSse2(0, kRuns, pixels.data()); return;
+    case Vectors::Sse2: DrawFrameSse2(pixels.data()); return;
 #endif
-    default: DrawRunsPlain(0, kRuns, pixels.data()); return;
+    default: DrawFramePlain(pixels.data()); return;
   }
 }
 
