@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "fonts/fonts.h"
