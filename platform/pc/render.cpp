@@ -142,9 +142,9 @@ void RenderText(host::Screen& out) {
   const GlyphMasks& masks = TheGlyphMasks();
   const uint8_t* text = &state.Memory[kCgaBase];
   // The dump shows the blink bit with the background.
+#if defined(VOLTRIX_AVX2)
   static_assert(sizeof(host::Cell) == 5 && offsetof(host::Cell, fg) == 1 && offsetof(host::Cell, bg) == 2 &&
                 offsetof(host::Cell, graphics) == 3 && offsetof(host::Cell, blink) == 4);
-#if defined(VOLTRIX_AVX2)
   if (vectors == Vectors::Avx2) {
     pixels::DrawCellsAvx2(text, reinterpret_cast<uint8_t*>(out.cells.data()));
   } else
