@@ -153,14 +153,17 @@ struct Lanes128 {
 };
 
 void DrawFrameSse2(uint8_t* frame) {
-  for (int run = 0; run < kRuns; ++run) {
-    const int at = RunStart(run);
-    const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(0) + at)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(1) + at)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(2) + at))};
-    __m128i out[8];
-    pixels::DrawLanes<Lanes128>(planes, out);
-    for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + run * 128 + 16 * k), out[k]);
+  const uint8_t* const from[3] = {Plane(0), Plane(1), Plane(2)};
+  for (int y = 0; y < kHeight; ++y) {
+    const int line = RunStart(y * pixels::kRunsPerLine);
+    for (int x = 0; x < kTextColumns; x += 16, frame += 128) {
+      const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(from[0] + line + x)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[1] + line + x)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[2] + line + x))};
+      __m128i out[8];
+      pixels::DrawLanes<Lanes128>(planes, out);
+      for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16 * k), out[k]);
+    }
   }
 }
 #endif
