@@ -449,11 +449,16 @@ void Remember() {
   if (!state.window || state.settingsPath.empty()) return;
   settings::Settings now = state.saved;
   now.scaling = state.scaling;
-  now.fullScreen = state.fullScreen;
+  // Full screen that could not happen (no window manager: the surface took
+  // the desktop's size, the window kept its own) is not kept.
+  bool failed = state.fullScreen && (state.outW < state.surfaceW || state.outH < state.surfaceH);
+  now.fullScreen = failed ? state.saved.fullScreen : state.fullScreen;
   uint32_t flags = api.GetWindowFlags(state.window);
-  if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+  if (!failed && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+    // The size the display server has; SDL's own may still be the one of a
+    // switch it believed in.
     int w = 0, h = 0;
-    api.GetWindowSize(state.window, &w, &h);
+    if (!sdl::DrawableSize(state.window, w, h)) api.GetWindowSize(state.window, &w, &h);
     // The picture's width in the window, as --scale counts it.
     Rect fit = Fit(kNominalWidth, 200, kNominalAspect, true, w, h, Scaling::Sharp);
     if (fit.w > 0) now.scale = std::round(100.0 * fit.w / kNominalWidth) / 100;
