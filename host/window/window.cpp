@@ -16,6 +16,7 @@
 
 #include "host/core.h"
 #include "host/dump.h"
+#include "host/files.h"
 #include "host/window/keys.h"
 #include "host/sdl/sdl.h"
 #include "host/sound/sound.h"
@@ -243,22 +244,23 @@ void PostMove(int x, int y) {
   core::PostEvent(ev);
 }
 
-// "<program>-YYYYMMDD-HHMMSS" in the current folder, numbered on when two
-// fall in one second.
-std::string ScreenshotName() {
+// "<program>-YYYYMMDD-HHMMSS" in `folder`, numbered on when two fall in one
+// second.
+std::string ScreenshotName(const std::string& folder) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string base = state.program + "-" + stamp;
+  std::string name = state.program + "-" + stamp;
   std::error_code ec;
   for (int n = 2;; ++n) {
+    std::string base = folder + "/" + name;
     if (!std::filesystem::exists(base + ".png", ec) && !std::filesystem::exists(base + ".txt", ec) &&
         !std::filesystem::exists(base + "-seen.png", ec)) {
-      return base;
+      return name;
     }
-    base = state.program + "-" + stamp + "-" + std::to_string(n);
+    name = state.program + "-" + stamp + "-" + std::to_string(n);
   }
 }
 
@@ -281,18 +283,23 @@ bool WriteRgbPng(const std::vector<uint32_t>& pixels, int w, int h, const std::s
 void Screenshot() {
   if (!HasPicture()) return;
   if (state.view.screenStale || state.view.phaseStale) Draw();  // the picture as it is now
-  std::string name = ScreenshotName();
+  // The user's pictures folder, one folder for the program.
+  const std::string folder = files::PicturesDir(state.program);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string name = ScreenshotName(folder), base = folder + "/" + name;
   // The picture as seen: the frame with its overlays at the window's scale
   // and shape, without the band and the bars.
   std::vector<uint32_t> seen;
   int w = 0, h = 0;
   const Screen& shown = state.view.shown;
   SeenPicture(state.frame, shown.width, shown.height, state.scaling, state.picture, seen, w, h);
-  bool ok = dump::WritePng(shown, name + ".png") && dump::WriteText(shown, name + ".txt") &&
-            WriteRgbPng(seen, w, h, name + "-seen.png");
-  state.notice = ok ? "saved " + name : "cannot save " + name;
+  bool ok = dump::WritePng(shown, base + ".png") && dump::WriteText(shown, base + ".txt") &&
+            WriteRgbPng(seen, w, h, base + "-seen.png");
+  const std::string where = files::ShortPath(folder);
+  state.notice = (ok ? "saved " : "cannot save ") + name + " in " + where;
   state.noticeUntil = Now() + kNoticeMicros;
-  if (!ok) ErrorLine(state.program + ": cannot write the screenshot " + name + ".png in the current folder");
+  if (!ok) ErrorLine(state.program + ": cannot write the screenshot " + name + ".png in " + where);
   ShowTitle();
 }
 
