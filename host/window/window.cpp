@@ -138,6 +138,16 @@ void MeasureView(const SDL_Surface* out) {
   }
 }
 
+// Updates up to this many pixels (a blinking cursor's or a few cells' worth
+// at any scale) go to the display without a wait for its reply.
+constexpr int64_t kSendArea = 256 * 256;
+
+int64_t Area(const std::vector<SDL_Rect>& rects) {
+  int64_t n = 0;
+  for (const SDL_Rect& r : rects) n += int64_t{r.w} * r.h;
+  return n;
+}
+
 // Draws the pixels that changed since the last draw (all of them after a
 // change of the window), so that a blinking cursor or a count going up costs
 // next to nothing.
@@ -206,7 +216,7 @@ void Draw() {
   }
   if (all) {
     api.UpdateWindowSurface(state.window);
-  } else if (!rects.empty()) {
+  } else if (!rects.empty() && (Area(rects) > kSendArea || !sdl::SendRects(state.window, out, rects.data(), static_cast<int>(rects.size())))) {
     api.UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
   }
   // The machine's pointer stands in for the host's while it is shown.
