@@ -476,8 +476,15 @@ TEST_F(WindowRun, AFocusingClickLeavesQuombexWaitingToRoll) {
     for (SDL_Keycode k : {SDLK_2, SDLK_a, SDLK_m, SDLK_y, SDLK_RETURN, SDLK_b, SDLK_e, SDLK_n, SDLK_RETURN}) {
       PushSdl(KeyDown(k));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Until the first roll's prompt shows, then long enough for a roll
+    // that a kept click would start to have ended.
     Screen last;
+    for (int i = 0; i < 1000; ++i) {
+      serial = 0;
+      if (core::LatestScreen(last, serial) && test::DumpText(last).find("RETURN TO ROLL DICE") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     serial = 0;
     if (core::LatestScreen(last, serial)) waiting = test::DumpText(last);
     SDL_Event quit{};
