@@ -1,7 +1,7 @@
 // The window's life: opening it at a size that fits the desktop, the loop
-// that sleeps until an event, a new screen or the next blink, drawing only
-// what changed, input to the core, the hotkeys, the screenshot, and the hold
-// after the program ends.
+// that sleeps until an event or the presenter's next moment, drawing only
+// what changed, input to the core (less the click that brings the focus),
+// the hotkeys, the screenshot, and the held end's words.
 #include "host/window/window.h"
 
 #include <png.h>
@@ -12,14 +12,15 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "host/core.h"
 #include "host/dump.h"
 #include "host/files.h"
-#include "host/window/keys.h"
 #include "host/sdl/sdl.h"
 #include "host/sound/sound.h"
+#include "host/window/keys.h"
 
 namespace host::window {
 
