@@ -173,11 +173,11 @@ TEST_F(Delivery, QueuedInputAndQuitFromOutside) {
   EXPECT_EQ(got.size(), 2u);
 }
 
-TEST_F(Delivery, VirtualClockMovesOnlyWhenTheProgramWaits) {
+TEST_F(Delivery, VirtualClockMovesOnlyWhenTheProgramWaitsOrIsPaced) {
   Start("key a");
   EXPECT_EQ(NowMicros(), 0);
-  Pace(5000000);  // headless runs are unpaced
-  EXPECT_EQ(NowMicros(), 0);
+  Pace(5000);  // the stretch of work takes its time, as in a live run
+  EXPECT_EQ(NowMicros(), 5000);
   SleepUntil(25000);
   SleepUntil(10000);  // never backwards
   EXPECT_EQ(NowMicros(), 25000);

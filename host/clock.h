@@ -1,0 +1,59 @@
+// The machine's one timeline. Its time (microseconds since the start) is
+// virtual in every front end and moves on only by what the program does: a
+// paced stretch of work, a wait until a time, an empty poll, a clock read in
+// a new hundredth, a blocking read that jumps to its event. A live front end
+// runs a real clock beside it that only waits for the machine's time: after
+// the time moved on, it sleeps until the real time has caught up.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace host::clock {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+
+  // The machine's time.
+  int64_t Now() const { return now_; }
+  // The machine's time moves on to `t` (never back) or by `micros`.
+  void MoveTo(int64_t t) {
+    if (t > now_) now_ = t;
+  }
+  void Add(int64_t micros) { now_ += micros; }
+
+  // True for a real clock: the front end shows the run as it happens.
+  virtual bool Live() const = 0;
+  // The real time on the machine's scale: the virtual clock has no other
+  // time than the machine's; a real one counts from the start, less the real
+  // time it let go.
+  virtual int64_t Real() const = 0;
+  // Sleeps until Real() reaches `t` (INT64_MAX: no time), a quit, or (with
+  // `forInput`) a live event; it may return sooner. The virtual clock never
+  // sleeps.
+  virtual void SleepUntil(int64_t t, bool forInput) = 0;
+  // Real time the machine fell behind by (a long stretch of the program's own
+  // work, a stop of the process) is let go, so that what follows keeps its
+  // pace: Real() is set back by `micros`.
+  virtual void LetGo(int64_t micros) = 0;
+
+ private:
+  int64_t now_ = 0;
+};
+
+std::unique_ptr<Clock> MakeVirtual();
+std::unique_ptr<Clock> MakeReal();
+
+// The real clock's part of a seam call: after the machine's time moved on,
+// waits until the real time has caught up. A lead shorter than `lead` is
+// not slept (a sleep that short costs more than it gives); a lag longer than
+// kSlack is let go. `chore` runs before each sleep and says by when it wants
+// to run again (machine scale; INT64_MAX: not at all). With `forInput` a live
+// event ends the wait early. Nothing of this changes the machine's time.
+constexpr int64_t kSlack = 20000;
+constexpr int64_t kShortestSleep = 2000;
+using Chore = int64_t (*)();
+void CatchUp(Clock& clock, int64_t lead, bool forInput, Chore chore);
+
+}  // namespace host::clock
