@@ -128,6 +128,28 @@ TEST_F(Delivery, WaitsAddUpFromThePreviousEvent) {
   EXPECT_EQ(got.back().at, 780000);  // no wait: at once
 }
 
+TEST_F(Delivery, TypedKeysGoInWhenTheirTimeComesWaitingOrNot) {
+  Start("key a\ntyped 50 x y\ntyped 0 z\nkey b");
+  EXPECT_EQ(WaitInput(), Input::Event);
+  Pace(49000);
+  EXPECT_EQ(NowMicros(), 49000);
+  EXPECT_EQ(Keys(), "a");  // not yet: the program is busy, and the keys are not due
+  Pace(2000);              // the first seam call at or after their time takes them in
+  EXPECT_EQ(Keys(), "axyz");
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(got[i].at, 51000) << i;
+  EXPECT_EQ(WaitInput(), Input::Event);
+  EXPECT_EQ(got.back().at, 51000);
+  test::End();
+
+  got.clear();
+  Start("typed 30 q\nkey r");
+  EXPECT_EQ(PollInput(), Input::None);  // a poll does not wait for them either
+  EXPECT_EQ(PollInput(), Input::None);
+  EXPECT_EQ(WaitInput(), Input::Event);  // a blocking read jumps to their time
+  EXPECT_EQ(Keys(), "q");
+  EXPECT_EQ(got.back().at, 30000);
+}
+
 TEST_F(Delivery, PollsHonourWaitsToo) {
   Start("key a\nwait 35\nkey b");
   PollInput();
