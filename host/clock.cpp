@@ -41,7 +41,11 @@ class RealTime : public Clock {
 std::unique_ptr<Clock> MakeVirtual() { return std::make_unique<Virtual>(); }
 std::unique_ptr<Clock> MakeReal() { return std::make_unique<RealTime>(); }
 
-void CatchUp(Clock& clock, int64_t lead, bool forInput, Chore chore) {
+namespace {
+
+// Sleeps until the real time reaches the machine's, unless a lead under
+// `lead` is left.
+void Wait(Clock& clock, int64_t lead, bool forInput, Chore chore) {
   if (!clock.Live()) return;
   const int64_t v = clock.Now();
   int64_t real = clock.Real();
@@ -49,6 +53,7 @@ void CatchUp(Clock& clock, int64_t lead, bool forInput, Chore chore) {
     clock.LetGo(real - v - kSlack);
     return;
   }
+  clock.leading = v - real >= kShortestSleep;
   if (v - real < lead) return;
   while (real < v) {
     const int64_t again = chore ? chore() : INT64_MAX;
@@ -56,6 +61,21 @@ void CatchUp(Clock& clock, int64_t lead, bool forInput, Chore chore) {
     if (mailbox::QuitAsked() || (forInput && mailbox::Pending())) return;
     real = clock.Real();
   }
+  clock.leading = false;
+}
+
+}  // namespace
+
+void CatchUp(Clock& clock, bool forInput, Chore chore, int64_t lead) { Wait(clock, lead, forInput, chore); }
+
+void Settle(Clock& clock, Chore chore) {
+  if (clock.leading) Wait(clock, kShortestSleep, false, chore);
+}
+
+void Align(Clock& clock) {
+  const int64_t real = clock.Real();
+  if (real < clock.Now()) clock.LetGo(real - clock.Now());
+  clock.leading = false;
 }
 
 }  // namespace host::clock

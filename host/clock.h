@@ -38,6 +38,9 @@ class Clock {
   // pace: Real() is set back by `micros`.
   virtual void LetGo(int64_t micros) = 0;
 
+  // The machine's time may be ahead of the real one: set by CatchUp.
+  bool leading = false;
+
  private:
   int64_t now_ = 0;
 };
@@ -45,15 +48,25 @@ class Clock {
 std::unique_ptr<Clock> MakeVirtual();
 std::unique_ptr<Clock> MakeReal();
 
-// The real clock's part of a seam call: after the machine's time moved on,
-// waits until the real time has caught up. A lead shorter than `lead` is
-// not slept (a sleep that short costs more than it gives); a lag longer than
-// kSlack is let go. `chore` runs before each sleep and says by when it wants
-// to run again (machine scale; INT64_MAX: not at all). With `forInput` a live
-// event ends the wait early. Nothing of this changes the machine's time.
+// The real clock's part of a seam call, after the machine's time moved on:
+// a lead of the machine's time up to kLead is left to add up while nothing
+// shows it (a pause, a loop of polls and clock reads costs one sleep a
+// kLead); a longer one is slept until the real time has caught up. A lag
+// longer than kSlack is let go. `chore` runs before each sleep and says by
+// when it wants to run again (real time on the machine's scale; INT64_MAX:
+// not at all). With `forInput` a live event ends the wait early. Nothing of
+// this changes the machine's time. Where the moment itself matters (a
+// blocking read hands over input at its time), `lead` is kShortestSleep.
+constexpr int64_t kLead = 200000;
 constexpr int64_t kSlack = 20000;
-constexpr int64_t kShortestSleep = 2000;
+constexpr int64_t kShortestSleep = 2000;  // a sleep that short costs more than it gives
 using Chore = int64_t (*)();
-void CatchUp(Clock& clock, int64_t lead, bool forInput, Chore chore);
+void CatchUp(Clock& clock, bool forInput, Chore chore, int64_t lead = kLead);
+// Before the machine shows or sounds something: the lead is slept away, so
+// that it comes when the machine's time says. Cheap when there is none.
+void Settle(Clock& clock, Chore chore);
+// Live input the program answers at once: the lead is let go instead, the
+// real clock set to the machine's time.
+void Align(Clock& clock);
 
 }  // namespace host::clock

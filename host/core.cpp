@@ -85,7 +85,10 @@ int64_t PresentChore() {
 }
 
 // After the machine's time moved on: the real clock catches up.
-void CatchUp() { clock::CatchUp(*state.clock, clock::kShortestSleep, false, PresentChore); }
+void CatchUp() { clock::CatchUp(*state.clock, false, PresentChore); }
+
+// Before the machine shows or sounds something: at its moment.
+void Settle() { clock::Settle(*state.clock, PresentChore); }
 
 // --screen and --png of the last screen.
 void WriteFinal() {
@@ -269,7 +272,10 @@ void SetScreenSource(ScreenSource source) {
   state.dirty = true;
 }
 
-void ScreenChanged() { state.dirty = true; }
+void ScreenChanged() {
+  core::Settle();
+  state.dirty = true;
+}
 
 void Snapshot(Screen& out) {
   out = Screen{};
@@ -312,6 +318,7 @@ void Pace(int64_t micros) {
 
 void Tone(int hz) {
   if (hz == state.toneHz) return;
+  core::Settle();
   state.toneHz = hz;
   if (state.session.frontEnd) state.session.frontEnd->ToneOn(hz);
   trace::Tone(core::Now() / 1000, hz);
@@ -320,6 +327,7 @@ void Tone(int hz) {
 
 void Silence() {
   if (state.toneHz == 0) return;
+  core::Settle();
   state.toneHz = 0;
   if (state.session.frontEnd) state.session.frontEnd->ToneOff();
   trace::Event(core::Now() / 1000, "silence");
@@ -327,6 +335,7 @@ void Silence() {
 }
 
 void Bell() {
+  core::Settle();
   if (state.session.frontEnd) state.session.frontEnd->Beep();
   trace::Event(core::Now() / 1000, "bell");
   core::MaybePresent();

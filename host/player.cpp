@@ -144,6 +144,8 @@ bool LiveWaitAtHead() {
 // `wait MS` puts it at machine time `at` (whole milliseconds from the last
 // input), which the caller has made due.
 void FixLiveWait(int64_t ms) {
+  // The program answers it at once: a lead of the machine's time is let go.
+  clock::Align(*state.clock);
   Live l = std::move(state.live.front());
   state.live.pop_front();
   if (ms > 0) {
@@ -229,7 +231,7 @@ void ReportRanOut() {
   ErrorLine((name.empty() ? "no input script" : name) + ": the script ran out: the program is ended");
 }
 
-void CatchUp(bool forInput) { clock::CatchUp(*state.clock, clock::kShortestSleep, forInput, state.chore); }
+void CatchUp(bool forInput, int64_t lead = clock::kLead) { clock::CatchUp(*state.clock, forInput, state.chore, lead); }
 
 }  // namespace
 
@@ -293,7 +295,8 @@ Input Poll() {
   if (typed) return Input::Event;
   state.lastPollEmpty = true;
   state.clock->Add(kEmptyPollMicros);
-  CatchUp(true);
+  // Live input ends the wait once it can be taken: after the script.
+  CatchUp(state.next >= state.scriptEnd);
   return Input::None;
 }
 
@@ -309,7 +312,7 @@ Input Wait() {
     }
     if (const Item* head = Head()) {
       state.clock->MoveTo(Due() + (head->kind == Kind::Typed ? head->ms * 1000 : 0));
-      CatchUp(false);
+      CatchUp(false, clock::kShortestSleep);
       if (mailbox::QuitAsked()) return Input::Quit;
       WriteDumps();
       DeliverHead();
@@ -321,7 +324,7 @@ Input Wait() {
       return Input::Quit;
     }
     // Nothing to play: the live user's turn, the screen kept up meanwhile.
-    CatchUp(false);
+    CatchUp(false, clock::kShortestSleep);
     state.clock->SleepUntil(state.chore ? state.chore() : INT64_MAX, true);
     if (mailbox::QuitAsked()) return Input::Quit;
     Notice(true);
