@@ -85,7 +85,8 @@ int64_t PresentChore() {
 }
 
 // After the machine's time moved on: the real clock catches up.
-void CatchUp() { clock::CatchUp(*state.clock, false, PresentChore); }
+// A program that polls for input between its clock reads wakes for it.
+void CatchUp() { clock::CatchUp(*state.clock, player::Polling(), PresentChore); }
 
 // Before the machine shows or sounds something: at its moment.
 void Settle() { clock::Settle(*state.clock, PresentChore); }

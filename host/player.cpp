@@ -144,8 +144,6 @@ bool LiveWaitAtHead() {
 // `wait MS` puts it at machine time `at` (whole milliseconds from the last
 // input), which the caller has made due.
 void FixLiveWait(int64_t ms) {
-  // The program answers it at once: a lead of the machine's time is let go.
-  clock::Align(*state.clock);
   Live l = std::move(state.live.front());
   state.live.pop_front();
   if (ms > 0) {
@@ -208,6 +206,9 @@ void Press(const InputEvent& ev) {
 // replayed, and never reach the machine.
 void Notice(bool atWait) {
   if (!mailbox::Pending() || state.next < state.scriptEnd) return;
+  // A program that waits or polls for input answers it at once: a lead of
+  // the machine's time over the real one is let go.
+  if (atWait || state.lastPollEmpty) clock::Align(*state.clock);
   for (const InputEvent& ev : mailbox::Take()) {
     const auto bit = static_cast<uint8_t>(1 << static_cast<int>(ev.button));
     switch (ev.type) {
@@ -295,8 +296,7 @@ Input Poll() {
   if (typed) return Input::Event;
   state.lastPollEmpty = true;
   state.clock->Add(kEmptyPollMicros);
-  // Live input ends the wait once it can be taken: after the script.
-  CatchUp(state.next >= state.scriptEnd);
+  CatchUp(Polling());
   return Input::None;
 }
 
@@ -330,6 +330,8 @@ Input Wait() {
     Notice(true);
   }
 }
+
+bool Polling() { return state.lastPollEmpty && state.next >= state.scriptEnd; }
 
 bool Rigged(uint32_t& value, int& line) {
   if (state.rigged.empty()) return false;

@@ -39,6 +39,10 @@ void Busy();
 Input Poll();
 Input Wait();
 
+// The program polls for input (its last poll found nothing) and live input
+// can come: its sleeps end when input does.
+bool Polling();
+
 // A draw the script rigs: true with `value` and the script line set.
 bool Rigged(uint32_t& value, int& line);
 // The dumps still due, taken now.
