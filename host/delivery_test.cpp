@@ -150,6 +150,24 @@ TEST_F(Delivery, TypedKeysGoInWhenTheirTimeComesWaitingOrNot) {
   EXPECT_EQ(got.back().at, 30000);
 }
 
+// A sink that ends the program (as a break may): the halt comes out of the
+// seam call that took the key in, a paced stretch as well as a wait.
+void Halting(const InputEvent& ev) {
+  Sink(ev);
+  throw 7;
+}
+
+TEST_F(Delivery, AHaltFromTheSinkComesOutOfTheCallThatDelivered) {
+  Start("typed 5 h\ntyped 5 i");
+  SetInputSink(Halting);
+  Pace(4000);
+  EXPECT_THROW(Pace(2000), int);
+  EXPECT_EQ(Keys(), "h");
+  EXPECT_EQ(NowMicros(), 6000);       // the next one is not due yet
+  EXPECT_THROW(SleepUntil(20000), int);
+  EXPECT_EQ(Keys(), "hi");
+}
+
 TEST_F(Delivery, PollsHonourWaitsToo) {
   Start("key a\nwait 35\nkey b");
   PollInput();
