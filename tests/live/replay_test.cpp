@@ -149,7 +149,9 @@ TEST_P(LiveReplay, TheRecordingPlaysTheSameRun) {
   std::vector<std::string> shown;  // the terminal's rows before the last step
   int liveCode = -1;
   {
-    test_support::Pty pty([&] { return test_support::Exec(live); }, {100, 30});
+    // Under the sanitizers the sound library's own blocks are no leak of ours.
+    const std::vector<std::string> env = {"LSAN_OPTIONS=suppressions=" VOLTRIX_SOURCE_DIR "/tests/live/lsan.supp"};
+    test_support::Pty pty([&] { return test_support::Exec(live); }, {100, 30}, false, env);
     ASSERT_GT(pty.program, 0);
     for (size_t i = 0; i < play.steps.size(); ++i) {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(play.steps[i].pauseMs);
