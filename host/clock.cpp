@@ -47,6 +47,7 @@ namespace {
 // `lead` is left.
 void Wait(Clock& clock, int64_t lead, bool forInput, Chore chore) {
   if (!clock.Live()) return;
+  if (forInput) Repay(clock);
   const int64_t v = clock.Now();
   int64_t real = clock.Real();
   if (real > v + kSlack) {
@@ -73,9 +74,17 @@ void Settle(Clock& clock, Chore chore) {
 }
 
 void Align(Clock& clock) {
-  const int64_t real = clock.Real();
-  if (real < clock.Now()) clock.LetGo(real - clock.Now());
+  const int64_t lead = clock.Now() - clock.Real();
+  if (lead > 0) {
+    clock.LetGo(-lead);
+    clock.owed += lead;
+  }
   clock.leading = false;
+}
+
+void Repay(Clock& clock) {
+  clock.LetGo(clock.owed);
+  clock.owed = 0;
 }
 
 }  // namespace host::clock

@@ -40,6 +40,9 @@ class Clock {
 
   // The machine's time may be ahead of the real one: set by CatchUp.
   bool leading = false;
+  // Real time the real clock was set ahead by (Align), to be given back
+  // while the program waits for input and nothing shows it.
+  int64_t owed = 0;
 
  private:
   int64_t now_ = 0;
@@ -66,7 +69,10 @@ void CatchUp(Clock& clock, bool forInput, Chore chore, int64_t lead = kLead);
 // that it comes when the machine's time says. Cheap when there is none.
 void Settle(Clock& clock, Chore chore);
 // Live input the program answers at once: the lead is let go instead, the
-// real clock set to the machine's time.
+// real clock set to the machine's time. It is given back at the program's
+// next waits for input (a blocking read, the sleeps of a loop of polls), so
+// that the machine's clock keeps to the real one.
 void Align(Clock& clock);
+void Repay(Clock& clock);
 
 }  // namespace host::clock

@@ -252,7 +252,10 @@ void SetInputSink(InputSink sink) {
 
 Input WaitInput() {
   if (state.presenting) return Input::None;
-  if (core::Live() && (state.dirty || !state.presented)) core::Present();
+  if (core::Live() && (state.dirty || !state.presented)) {
+    core::Settle();
+    core::Present();
+  }
   Input got = player::Wait();
   player::HandOnHalt();
   return got;

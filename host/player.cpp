@@ -141,8 +141,8 @@ bool LiveWaitAtHead() {
 }
 
 // A live event noticed at a wait becomes its line once it is handed over:
-// `wait MS` puts it at machine time `at` (whole milliseconds from the last
-// input), which the caller has made due.
+// `wait MS` (whole milliseconds from the last input) puts it at a time the
+// caller has made due.
 void FixLiveWait(int64_t ms) {
   Live l = std::move(state.live.front());
   state.live.pop_front();
@@ -206,9 +206,7 @@ void Press(const InputEvent& ev) {
 // replayed, and never reach the machine.
 void Notice(bool atWait) {
   if (!mailbox::Pending() || state.next < state.scriptEnd) return;
-  // A program that waits or polls for input answers it at once: a lead of
-  // the machine's time over the real one is let go.
-  if (atWait || state.lastPollEmpty) clock::Align(*state.clock);
+  const size_t before = state.live.size();
   for (const InputEvent& ev : mailbox::Take()) {
     const auto bit = static_cast<uint8_t>(1 << static_cast<int>(ev.button));
     switch (ev.type) {
@@ -223,6 +221,9 @@ void Notice(bool atWait) {
       case InputEvent::Type::Code: state.live.push_back({{ev}, true, Now()}); break;
     }
   }
+  // A program that waits or polls for input answers it at once: a lead of
+  // the machine's time over the real one is let go.
+  if (state.live.size() > before && (atWait || state.lastPollEmpty)) clock::Align(*state.clock);
 }
 
 void ReportRanOut() {
@@ -324,7 +325,7 @@ Input Wait() {
       return Input::Quit;
     }
     // Nothing to play: the live user's turn, the screen kept up meanwhile.
-    CatchUp(false, clock::kShortestSleep);
+    clock::Repay(*state.clock);
     state.clock->SleepUntil(state.chore ? state.chore() : INT64_MAX, true);
     if (mailbox::QuitAsked()) return Input::Quit;
     Notice(true);

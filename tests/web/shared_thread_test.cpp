@@ -51,7 +51,7 @@ int Program() {
   while (keys.empty()) {
     if (PollInput() == Input::Quit) return 1;
   }
-  SleepUntil(NowMicros() + 3000);
+  SleepUntil(NowMicros() + 300000);  // longer than the machine may run ahead
   for (;;) {
     if (WaitInput() == Input::Quit) return 255;
   }
@@ -70,7 +70,7 @@ TEST(SharedThread, EveryWaitYieldsAndPostedInputEndsIt) {
   bool pollYield = false, sleepYield = false, readYield = false;
   for (const Yielded& y : page.yields) {
     pollYield |= y.forInput && y.micros >= 0;
-    sleepYield |= !y.forInput && y.micros >= 0 && y.micros <= 3000;
+    sleepYield |= !y.forInput && y.micros >= 0 && y.micros <= 300000;
     readYield |= y.forInput && y.micros < 0;
   }
   EXPECT_TRUE(pollYield);   // polls give the thread back until the machine's time or input
