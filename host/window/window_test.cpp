@@ -253,7 +253,7 @@ int UserBoot() {
   click.button.x = 340;
   click.button.y = 260;
   PushSdl(click);
-  if (!AwaitEvents(3)) return 1;
+  if (!AwaitEvents(5)) return 1;
   key.key.keysym.sym = SDLK_PRINTSCREEN;
   key.key.keysym.mod = 0;
   PushSdl(key);
@@ -341,17 +341,22 @@ TEST_F(WindowRun, ShowsTheHeadlessPictureAndPassesTheExitCode) {
 
 TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
   EXPECT_EQ(Main({"--window", "--hold=0", "--scale=1"}, UserBoot), 255);
-  ASSERT_EQ(received.size(), 3u);
+  ASSERT_EQ(received.size(), 5u);
   EXPECT_EQ(received[0].type, InputEvent::Type::Key);
   EXPECT_EQ(received[0].key.key, Key::Char);
   EXPECT_EQ(received[0].key.ch, 'q');
   EXPECT_EQ(received[0].key.mods, kShift);
-  // The middle of the window is the middle of the picture.
-  EXPECT_EQ(received[1].type, InputEvent::Type::Move);
-  EXPECT_EQ(received[2].type, InputEvent::Type::Press);
-  EXPECT_EQ(received[2].button, Button::Right);
-  EXPECT_EQ(received[2].x, 320);
-  EXPECT_EQ(received[2].y, 100);
+  // The middle of the window is the middle of the picture. The pointer
+  // follows the mouse at once; the click comes as a script's click does: a
+  // move, the press and its release.
+  const InputEvent::Type kinds[] = {InputEvent::Type::Move, InputEvent::Type::Move, InputEvent::Type::Press,
+                                    InputEvent::Type::Release};
+  for (size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(received[i].type, kinds[i - 1]) << i;
+    EXPECT_EQ(received[i].x, 320) << i;
+    EXPECT_EQ(received[i].y, 100) << i;
+  }
+  EXPECT_EQ(received[3].button, Button::Right);
   // The screenshot, in the pictures folder's own folder for the program: the
   // machine's pixels, the picture as it was seen, the text.
   int pngs = 0, texts = 0, seen = 0;
@@ -398,8 +403,10 @@ int ClickBoot() {
     click.button.y = p[1];
     PushSdl(click);
   }
-  // Each click is the move to it and the press.
-  return AwaitEvents(6) ? 0 : 1;
+  // Each click is a move, the press and its release; the pointer follows
+  // the mouse to the first one, and belongs to the button from then on (no
+  // release of it comes here).
+  return AwaitEvents(10) ? 0 : 1;
 }
 
 TEST_F(WindowRun, ClicksOnATallPixelFrameMapBackAndStayOnIt) {

@@ -18,7 +18,7 @@ void Sink(const InputEvent& ev) { keys += ev.key.ch; }
 void Source(Screen& s) { s.cells[0].ch = 'x'; }
 
 struct Yielded {
-  int64_t deadline;
+  int64_t micros;  // real time given back, -1 until an event
   bool forInput;
 };
 
@@ -29,8 +29,8 @@ class SharedPage : public FrontEnd {
   int Run(const std::function<int()>& program) override { return program(); }
   bool RealTime() const override { return true; }
   bool SharesThread() const override { return true; }
-  void Yield(int64_t deadline, bool forInput) override {
-    yields.push_back({deadline, forInput});
+  void Yield(int64_t micros, bool forInput) override {
+    yields.push_back({micros, forInput});
     if (!forInput) return;
     if (given < toGive.size()) {
       InputEvent ev;
@@ -45,16 +45,13 @@ class SharedPage : public FrontEnd {
   std::vector<Yielded> yields;
 };
 
-int64_t sleptTo = 0;
-
 int Program() {
   SetInputSink(Sink);
   SetScreenSource(Source);
   while (keys.empty()) {
     if (PollInput() == Input::Quit) return 1;
   }
-  sleptTo = NowMicros() + 3000;
-  SleepUntil(sleptTo);
+  SleepUntil(NowMicros() + 300000);  // longer than the machine may run ahead
   for (;;) {
     if (WaitInput() == Input::Quit) return 255;
   }
@@ -72,11 +69,11 @@ TEST(SharedThread, EveryWaitYieldsAndPostedInputEndsIt) {
   EXPECT_EQ(keys, "ab");
   bool pollYield = false, sleepYield = false, readYield = false;
   for (const Yielded& y : page.yields) {
-    pollYield |= y.forInput && y.deadline >= 0;
-    sleepYield |= !y.forInput && y.deadline >= 0 && y.deadline <= sleptTo;
-    readYield |= y.forInput && y.deadline < 0;
+    pollYield |= y.forInput && y.micros >= 0;
+    sleepYield |= !y.forInput && y.micros >= 0 && y.micros <= 300000;
+    readYield |= y.forInput && y.micros < 0;
   }
-  EXPECT_TRUE(pollYield);   // a poll gives the thread back until the next hundredth
+  EXPECT_TRUE(pollYield);   // polls give the thread back until the machine's time or input
   EXPECT_TRUE(sleepYield);  // a pause, until its end; keys do not cut it short
   EXPECT_TRUE(readYield);   // a key read, until input comes
 }
