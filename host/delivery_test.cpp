@@ -128,6 +128,46 @@ TEST_F(Delivery, WaitsAddUpFromThePreviousEvent) {
   EXPECT_EQ(got.back().at, 780000);  // no wait: at once
 }
 
+TEST_F(Delivery, TypedKeysGoInWhenTheirTimeComesWaitingOrNot) {
+  Start("key a\ntyped 50 x y\ntyped 0 z\nkey b");
+  EXPECT_EQ(WaitInput(), Input::Event);
+  Pace(49000);
+  EXPECT_EQ(NowMicros(), 49000);
+  EXPECT_EQ(Keys(), "a");  // not yet: the program is busy, and the keys are not due
+  Pace(2000);              // the first seam call at or after their time takes them in
+  EXPECT_EQ(Keys(), "axyz");
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(got[i].at, 51000) << i;
+  EXPECT_EQ(WaitInput(), Input::Event);
+  EXPECT_EQ(got.back().at, 51000);
+  test::End();
+
+  got.clear();
+  Start("typed 30 q\nkey r");
+  EXPECT_EQ(PollInput(), Input::None);  // a poll does not wait for them either
+  EXPECT_EQ(PollInput(), Input::None);
+  EXPECT_EQ(WaitInput(), Input::Event);  // a blocking read jumps to their time
+  EXPECT_EQ(Keys(), "q");
+  EXPECT_EQ(got.back().at, 30000);
+}
+
+// A sink that ends the program (as a break may): the halt comes out of the
+// seam call that took the key in, a paced stretch as well as a wait.
+void Halting(const InputEvent& ev) {
+  Sink(ev);
+  throw 7;
+}
+
+TEST_F(Delivery, AHaltFromTheSinkComesOutOfTheCallThatDelivered) {
+  Start("typed 5 h\ntyped 5 i");
+  SetInputSink(Halting);
+  Pace(4000);
+  EXPECT_THROW(Pace(2000), int);
+  EXPECT_EQ(Keys(), "h");
+  EXPECT_EQ(NowMicros(), 6000);       // the next one is not due yet
+  EXPECT_THROW(SleepUntil(20000), int);
+  EXPECT_EQ(Keys(), "hi");
+}
+
 TEST_F(Delivery, PollsHonourWaitsToo) {
   Start("key a\nwait 35\nkey b");
   PollInput();
@@ -173,11 +213,11 @@ TEST_F(Delivery, QueuedInputAndQuitFromOutside) {
   EXPECT_EQ(got.size(), 2u);
 }
 
-TEST_F(Delivery, VirtualClockMovesOnlyWhenTheProgramWaits) {
+TEST_F(Delivery, VirtualClockMovesOnlyWhenTheProgramWaitsOrIsPaced) {
   Start("key a");
   EXPECT_EQ(NowMicros(), 0);
-  Pace(5000000);  // headless runs are unpaced
-  EXPECT_EQ(NowMicros(), 0);
+  Pace(5000);  // the stretch of work takes its time, as in a live run
+  EXPECT_EQ(NowMicros(), 5000);
   SleepUntil(25000);
   SleepUntil(10000);  // never backwards
   EXPECT_EQ(NowMicros(), 25000);

@@ -1,7 +1,7 @@
 // The other side of the seam: what a front end (window, terminal, headless)
 // gives the core, and what the core gives a front end. The core owns the
 // script, the clock, the event queue and the trace; a front end shows frames,
-// plays sound and feeds live input.
+// plays sound and feeds live input (the mailbox carries it across threads).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ class FrontEnd {
 
   // Program thread: a screen to show (a copy the front end may keep).
   virtual void Present(const Screen& screen) { (void)screen; }
-  // Program thread: sound, at NowMicros().
+  // Program thread: sound, at NowMicros() (the real clock has caught up).
   virtual void ToneOn(int hz) { (void)hz; }
   virtual void ToneOff() {}
   virtual void Beep() {}
@@ -33,7 +33,9 @@ class FrontEnd {
   // give the user back the terminal or the screen.
   virtual void Abort() {}
 
-  // Real time (window, terminal) or virtual time (headless).
+  // The machine's time is virtual in every front end. A real-time one (window,
+  // terminal, page) shows the run as it happens: a real clock waits for the
+  // machine's time, and live input comes in. Headless runs never wait.
   virtual bool RealTime() const = 0;
   // Whether the screens it is given need their cells (Screen::cellsWanted):
   // a front end that shows the pixels alone says no.
@@ -41,11 +43,11 @@ class FrontEnd {
 
   // A front end whose program runs on the page's own thread (the browser's)
   // must never have that thread blocked: the core's waits call Yield, which
-  // gives the thread back until NowMicros() reaches `deadline` (-1: none) or,
+  // gives the thread back for at most `micros` of real time (-1: no limit) or,
   // when `forInput`, until live input or a quit is posted. It may return
   // sooner; the core then looks again.
   virtual bool SharesThread() const { return false; }
-  virtual void Yield(int64_t deadline, bool forInput) { (void)deadline, (void)forInput; }
+  virtual void Yield(int64_t micros, bool forInput) { (void)micros, (void)forInput; }
 };
 
 // Front ends, made by their own modules. `MakeWindow` returns null when the
@@ -70,10 +72,6 @@ void PostQuit();
 // The latest screen the program presented, and whether it is newer than
 // `serial`. Thread-safe.
 bool LatestScreen(Screen& out, uint64_t& serial);
-// Program thread: the clock Yield's deadline counts in, read as a front end
-// must (NowMicros counts as the program's own look at the clock, which keeps
-// its polls short).
-int64_t ClockNow();
 // True once the program's thread has returned.
 bool ProgramFinished();
 

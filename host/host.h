@@ -57,10 +57,10 @@ using InputSink = void (*)(const InputEvent&);
 void SetInputSink(InputSink sink);
 
 // Blocks until input comes and hands it to the sink. The screen is presented
-// first.
+// first. The machine's time jumps to the input's.
 Input WaitInput();
-// Never blocks for long: a poll that finds nothing may sleep until the next
-// hundredth of a second or an event (real time), or costs 10 ms (virtual).
+// Never blocks for long: a poll that finds nothing costs 10 ms of the
+// machine's time (which a live front end waits for, or for input).
 Input PollInput();
 
 // ---------------------------------------------------------------- the screen
@@ -127,12 +127,16 @@ struct DateTime {
 };
 // The date and time of day at the program's start (--date, --time or now).
 DateTime StartDateTime();
-// Microseconds since the program's start: virtual (headless) or real.
+// The machine's time: microseconds since the program's start, on one
+// timeline in every front end. It moves on only by what the program does
+// (below, an empty poll, a blocking read); a live front end's real clock
+// waits for it. Program thread only: keys typed while the program is busy go
+// into the machine at these calls, once their time has come.
 int64_t NowMicros();
-// Waits until NowMicros() >= t. Virtual time jumps; real time sleeps.
+// The machine's time moves on to t (never back).
 void SleepUntil(int64_t t);
-// Gives a stretch of work the time it took on the original machine. Real
-// time only: headless runs stay unpaced.
+// Gives a stretch of work the time it took on the original machine: the
+// machine's time moves on by `micros`.
 void Pace(int64_t micros);
 
 // ---------------------------------------------------------------- sound

@@ -144,6 +144,17 @@ bool ParseLine(const std::string& line, uint16_t maxCode, Item& item, std::strin
     return false;
   };
 
+  if (cmd == "typed") {
+    uint64_t ms;
+    if (!need(2) || !number(w[1], 0, kMaxWaitMs, ms)) return false;
+    w.erase(w.begin() + 1);
+    std::vector<KeyPress> ks;
+    if (!keys(ks)) return false;
+    item.kind = Item::Kind::Typed;
+    item.ms = static_cast<int64_t>(ms);
+    for (const auto& k : ks) item.keys.push_back(KeyEvent(k));
+    return true;
+  }
   if (cmd == "key" || cmd == "ahead") {
     std::vector<KeyPress> ks;
     if (!keys(ks)) return false;
@@ -300,6 +311,53 @@ std::string KeyName(const KeyPress& key) {
     if (mods & p.mod) name += p.text;
   }
   return name + base;
+}
+
+bool IsBreak(const InputEvent& ev) {
+  // Ctrl-C's character on either machine (the PC's word 2E03, the Z-100's 03).
+  if (ev.type == InputEvent::Type::Code) return (ev.code & 0xFF) == 3;
+  if (ev.type != InputEvent::Type::Key) return false;
+  return ev.key.key == Key::Break || (ev.key.key == Key::Char && ev.key.ch == 'c' && (ev.key.mods & kCtrl));
+}
+
+std::string Line(const Item& item) {
+  auto names = [](const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const InputEvent& ev : events) {
+      const std::string name = ev.type == InputEvent::Type::Key ? KeyName(ev.key) : "";
+      if (name.empty()) return std::string();
+      out += " " + name;
+    }
+    return out;
+  };
+  switch (item.kind) {
+    case Item::Kind::Wait: return "wait " + std::to_string(item.ms);
+    case Item::Kind::Typed: {
+      const std::string keys = names(item.keys);
+      return keys.empty() ? "" : "typed " + std::to_string(item.ms) + keys;
+    }
+    case Item::Kind::Input: break;
+    default: return "";
+  }
+  if (item.groups.size() != 1) return "";
+  for (const InputEvent& ev : item.groups[0]) {
+    switch (ev.type) {
+      case InputEvent::Type::Key: {
+        const std::string name = KeyName(ev.key);
+        return name.empty() ? "" : "key " + name;
+      }
+      case InputEvent::Type::Code: {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", ev.code);
+        return std::string("code ") + hex;
+      }
+      case InputEvent::Type::Press:
+        return std::string("click ") + (ev.button == Button::Left ? "left " : "right ") + std::to_string(ev.x) +
+               " " + std::to_string(ev.y);
+      default: break;  // the pointer's moves and the releases belong to the click
+    }
+  }
+  return "";
 }
 
 bool Parse(const std::string& text, const std::string& name, Script& out, std::string& error,

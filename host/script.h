@@ -14,12 +14,13 @@ namespace host::script {
 using Group = std::vector<InputEvent>;
 
 struct Item {
-  enum class Kind : uint8_t { Input, Wait, Rig, Ahead, Dump } kind = Kind::Input;
+  // Input and Typed are the input lines: the events of the machine's user.
+  enum class Kind : uint8_t { Input, Wait, Rig, Ahead, Dump, Typed } kind = Kind::Input;
   int line = 0;
   std::vector<Group> groups;     // Input: one group per key, code or click
-  int64_t ms = 0;                // Wait
+  int64_t ms = 0;                // Wait; Typed: after the previous input event
   std::vector<uint32_t> values;  // Rig: the next draws, in order
-  std::vector<InputEvent> keys;  // Ahead
+  std::vector<InputEvent> keys;  // Ahead, Typed
   bool png = false;              // Dump: picture, else text
   std::string file;              // Dump
 };
@@ -43,5 +44,11 @@ bool ParseKeyName(const std::string& name, KeyPress& out);
 bool KeyForChar(char c, KeyPress& out);
 // The name ParseKeyName reads back as `key`; "" for a key without one.
 std::string KeyName(const KeyPress& key);
+// A key or code that is the machine's break (Ctrl-C, Ctrl-Break).
+bool IsBreak(const InputEvent& ev);
+// The script line of a `wait`, a `typed` line, or an input line of one group
+// (`key`, `code`, `click`), as Parse reads it back; "" for what has no line
+// (a key without a name, a group of nothing but pointer moves).
+std::string Line(const Item& item);
 
 }  // namespace host::script

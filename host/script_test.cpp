@@ -28,6 +28,9 @@ TEST(ScriptParse, RefusesBadLinesNamingFileAndLine) {
       {"click middle 1 2", "s.txt:1: unknown button 'middle' (left or right)"},
       {"type caf\xC3\xA9", "s.txt:1: cannot type the character 0xC3"},
       {"key a\r\nkey Enter\r\nkey enter\r\n", "s.txt:3: unknown key name 'enter'"},
+      {"typed 5", "s.txt:1: missing argument to 'typed'"},
+      {"typed a b", "s.txt:1: bad number 'a'"},
+      {"typed 5 a Nope", "s.txt:1: unknown key name 'Nope'"},
   };
   for (const auto& c : cases) {
     Script s;
@@ -161,6 +164,31 @@ TEST(ScriptParse, ClicksCellsCodesAndRigs) {
   ASSERT_EQ(s.items[9].keys.size(), 2u);
   EXPECT_EQ(s.items[9].kind, Item::Kind::Ahead);
   EXPECT_EQ(s.items[9].keys[0].key.key, Key::Esc);
+}
+
+// A typed line: its time and keys; and the lines a recording writes read
+// back as the items they were written from.
+TEST(ScriptParse, TypedLinesAndRecordedLinesReadBack) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(Parse("typed 120 b Shift-F1 Enter", "s", s, error)) << error;
+  ASSERT_EQ(s.items.size(), 1u);
+  EXPECT_EQ(s.items[0].kind, Item::Kind::Typed);
+  EXPECT_EQ(s.items[0].ms, 120);
+  ASSERT_EQ(s.items[0].keys.size(), 3u);
+  EXPECT_EQ(s.items[0].keys[1].key.key, Key::F1);
+  EXPECT_EQ(s.items[0].keys[1].key.mods, kShift);
+  EXPECT_EQ(Line(s.items[0]), "typed 120 b Shift-F1 Enter");
+
+  for (const char* line : {"wait 400", "key Ctrl-c", "key Q", "code 3B00", "click right 10 20", "typed 1 Space"}) {
+    ASSERT_TRUE(Parse(line, "s", s, error)) << error;
+    EXPECT_EQ(Line(s.items.at(0)), line);
+  }
+  ASSERT_TRUE(Parse("key a b", "s", s, error));
+  EXPECT_EQ(Line(s.items[0]), "");  // one group a line
+  Item moves;
+  moves.groups = {{InputEvent{InputEvent::Type::Move}}};
+  EXPECT_EQ(Line(moves), "");  // the pointer's moves belong to no line
 }
 
 }  // namespace

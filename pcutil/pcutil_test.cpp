@@ -298,13 +298,11 @@ TEST(Sweeps, RunThroughEveryFrequencyThenFallSilent) {
         pcutil::FallingSweep();
       },
       "");
-  std::vector<std::string> sounds;
-  for (const std::string& line : host::test::TraceLines()) {
-    const std::string event = line.substr(line.find(' ') + 1);
-    if (event.rfind("exit", 0) != 0) sounds.push_back(event);
-  }
-  EXPECT_EQ(sounds, (std::vector<std::string>{"sweep 2000 4000 0", "silence", "sweep 4000 2000 0",
-                                               "silence"}));
+  // Each lasts its 200 ms of machine time, headless as in a window (after
+  // the 10 ms of the machine's start).
+  EXPECT_EQ(host::test::TraceLines(), (std::vector<std::string>{"10 sweep 2000 4000 200", "210 silence",
+                                                                 "210 sweep 4000 2000 200", "410 silence",
+                                                                 "410 exit 0"}));
 }
 
 }  // namespace

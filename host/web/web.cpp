@@ -105,9 +105,8 @@ class Page : public FrontEnd {
   bool RealTime() const override { return true; }
   bool WantsCells() const override { return false; }  // the canvas is drawn from the pixels
   bool SharesThread() const override { return true; }
-  void Yield(int64_t deadline, bool forInput) override {
-    const double delay = deadline < 0 ? -1 : std::max<double>(0, (deadline - core::ClockNow()) / 1000.0);
-    web_yield(delay, forInput, FilesSettled());
+  void Yield(int64_t micros, bool forInput) override {
+    web_yield(micros < 0 ? -1 : static_cast<double>(micros) / 1000.0, forInput, FilesSettled());
   }
 };
 

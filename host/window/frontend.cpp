@@ -20,7 +20,9 @@ class Window : public FrontEnd {
   // The process ends on this thread: the speaker stops first.
   void Abort() override { sound::Mute(); }
   bool RealTime() const override { return true; }
-  bool WantsCells() const override { return false; }  // the picture is drawn from the pixels
+  // Cells stay wanted: a screenshot keeps the text dump of what is shown,
+  // and the machine reads back only the cells that changed.
+  bool WantsCells() const override { return true; }
 
  private:
   static void Sound(int hz) { sound::Push(sound::Micros(), hz); }

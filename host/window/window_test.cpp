@@ -253,7 +253,7 @@ int UserBoot() {
   click.button.x = 340;
   click.button.y = 260;
   PushSdl(click);
-  if (!AwaitEvents(3)) return 1;
+  if (!AwaitEvents(5)) return 1;
   key.key.keysym.sym = SDLK_PRINTSCREEN;
   key.key.keysym.mod = 0;
   PushSdl(key);
@@ -297,12 +297,14 @@ class WindowRun : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // the settings of these runs
+    setenv("XDG_PICTURES_DIR", (dir / "pictures").c_str(), 1);  // and their screenshots
     home = std::filesystem::current_path();
-    std::filesystem::current_path(dir);  // screenshots land here
+    std::filesystem::current_path(dir);
   }
   void TearDown() override {
     if (dir.empty()) return;
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
   }
@@ -339,20 +341,27 @@ TEST_F(WindowRun, ShowsTheHeadlessPictureAndPassesTheExitCode) {
 
 TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
   EXPECT_EQ(Main({"--window", "--hold=0", "--scale=1"}, UserBoot), 255);
-  ASSERT_EQ(received.size(), 3u);
+  ASSERT_EQ(received.size(), 5u);
   EXPECT_EQ(received[0].type, InputEvent::Type::Key);
   EXPECT_EQ(received[0].key.key, Key::Char);
   EXPECT_EQ(received[0].key.ch, 'q');
   EXPECT_EQ(received[0].key.mods, kShift);
-  // The middle of the window is the middle of the picture.
-  EXPECT_EQ(received[1].type, InputEvent::Type::Move);
-  EXPECT_EQ(received[2].type, InputEvent::Type::Press);
-  EXPECT_EQ(received[2].button, Button::Right);
-  EXPECT_EQ(received[2].x, 320);
-  EXPECT_EQ(received[2].y, 100);
-  // The screenshot: the machine's pixels, the picture as it was seen, the text.
+  // The middle of the window is the middle of the picture. The pointer
+  // follows the mouse at once; the click comes as a script's click does: a
+  // move, the press and its release.
+  const InputEvent::Type kinds[] = {InputEvent::Type::Move, InputEvent::Type::Move, InputEvent::Type::Press,
+                                    InputEvent::Type::Release};
+  for (size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(received[i].type, kinds[i - 1]) << i;
+    EXPECT_EQ(received[i].x, 320) << i;
+    EXPECT_EQ(received[i].y, 100) << i;
+  }
+  EXPECT_EQ(received[3].button, Button::Right);
+  // The screenshot, in the pictures folder's own folder for the program: the
+  // machine's pixels, the picture as it was seen, the text.
   int pngs = 0, texts = 0, seen = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  const std::filesystem::path pictures = dir / "pictures" / "wintest";
+  for (const auto& e : std::filesystem::directory_iterator(pictures)) {
     std::string name = e.path().filename().string();
     pngs += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.png");
     texts += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.txt");
@@ -362,7 +371,7 @@ TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
       ReadPng(e.path().string(), w, h);
       EXPECT_EQ(w, 640);  // 4:3, as in the window
       EXPECT_EQ(h, 480);
-      EXPECT_EQ(window::state.notice, "saved " + name.substr(0, name.size() - 9));
+      EXPECT_EQ(window::state.notice, "saved " + name.substr(0, name.size() - 9) + " in " + pictures.string());
     }
   }
   EXPECT_EQ(pngs, 1);
@@ -394,8 +403,10 @@ int ClickBoot() {
     click.button.y = p[1];
     PushSdl(click);
   }
-  // Each click is the move to it and the press.
-  return AwaitEvents(6) ? 0 : 1;
+  // Each click is a move, the press and its release; the pointer follows
+  // the mouse to the first one, and belongs to the button from then on (no
+  // release of it comes here).
+  return AwaitEvents(10) ? 0 : 1;
 }
 
 TEST_F(WindowRun, ClicksOnATallPixelFrameMapBackAndStayOnIt) {
@@ -472,8 +483,15 @@ TEST_F(WindowRun, AFocusingClickLeavesQuombexWaitingToRoll) {
     for (SDL_Keycode k : {SDLK_2, SDLK_a, SDLK_m, SDLK_y, SDLK_RETURN, SDLK_b, SDLK_e, SDLK_n, SDLK_RETURN}) {
       PushSdl(KeyDown(k));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Until the first roll's prompt shows, then long enough for a roll
+    // that a kept click would start to have ended.
     Screen last;
+    for (int i = 0; i < 1000; ++i) {
+      serial = 0;
+      if (core::LatestScreen(last, serial) && test::DumpText(last).find("RETURN TO ROLL DICE") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     serial = 0;
     if (core::LatestScreen(last, serial)) waiting = test::DumpText(last);
     SDL_Event quit{};

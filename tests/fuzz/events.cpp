@@ -122,10 +122,12 @@ std::string InputOf(const Format& format, const host::script::Script& script) {
       case Kind::Ahead:
         for (const host::InputEvent& ev : item.keys) PutKey(out, ev.key);
         break;
+      case Kind::Typed:  // no such event here: its wait, then its keys
       case Kind::Wait:
         for (int64_t t = (item.ms + 9) / 10; t > 0; t -= 255) {
           Put(out, {kWait, static_cast<unsigned>(std::min<int64_t>(t, 255))});
         }
+        for (const host::InputEvent& ev : item.keys) PutKey(out, ev.key);
         break;
       case Kind::Rig:
         for (uint32_t v : item.values) Put(out, {kRig, v & 0xFFu});

@@ -82,7 +82,7 @@ TEST(Scenario, SoundOffLeavesOnlyPauses) {
   ASSERT_GE(sounds.size(), 8u);
   const std::vector<std::string> start(sounds.begin(), sounds.begin() + 8);
   EXPECT_EQ(start, (std::vector<std::string>{"tone 100", "tone 500", "tone 1000", "tone 1500",
-                                              "silence", "sweep 2000 4000 0", "silence",
+                                              "silence", "sweep 2000 4000 200", "silence",
                                               "tone 75"}));
 }
 
