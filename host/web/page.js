@@ -1,5 +1,6 @@
 // One program's page: the machine's screen on a canvas at its shape, sharp at
-// any size; the keyboard and the mouse into the program; the speaker as
+// any size; the keyboard, the mouse and a finger into the program (with keys
+// of its own under the screen on a device without a keyboard); the speaker as
 // square waves; the program's files kept in the browser between visits; the
 // line that says the program has ended, and a button to start it again.
 // Loaded before the program, which finds it as Module.page.
@@ -13,7 +14,9 @@
   const status = document.getElementById('status');
   const again = document.getElementById('again');
   const fullButton = document.getElementById('full');
+  const saveButton = document.getElementById('save');
   const messages = document.getElementById('messages');
+  const keysBox = document.getElementById('keys');
   const dataDir = '/data';
   // Files the page itself puts in the folder (the fonts): never kept.
   const provided = new Set((body.dataset.provided || '').split(' ').filter(Boolean));
@@ -125,17 +128,24 @@
   // ------------------------------------------------------------ speaker
 
   // Tone changes keep their spacing: each is played a little after it was
-  // made, at its own place, so that a quick sweep is heard as a chirp.
+  // made, at its own place, so that a quick sweep is heard as a chirp. The
+  // browser renders a running context's silence as busily as a tone: a
+  // speaker silent for a while rests it, and the next tone wakes it.
   const speaker = {
     context: null,
     hz: 0,
     offset: null,
     volume: 0.08,
     lead: 0.03,
+    resting: false,
+    waking: false,
+    restTimer: 0,
+    restAfterMs: 2000,
 
     start() {
       if (this.context) {
-        if (this.context.state === 'suspended') this.context.resume();
+        // Held back until a key or click (the browser's rule), not resting.
+        if (this.context.state === 'suspended' && !this.resting) this.context.resume();
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -155,6 +165,23 @@
       this.tone = voice(440);
       this.beep = voice(1000);
       if (this.hz > 0) this.play(this.hz);
+      else this.restSoon();
+    },
+
+    restSoon() {
+      clearTimeout(this.restTimer);
+      this.restTimer = setTimeout(() => {
+        if (this.hz !== 0 || this.context.state !== 'running') return;
+        this.resting = true;
+        this.context.suspend();
+      }, this.restAfterMs);
+    },
+    wake() {
+      this.resting = false;
+      this.waking = true;
+      this.offset = null;  // its clock stood still meanwhile
+      const done = () => { this.waking = false; };
+      this.context.resume().then(done, done);
     },
 
     when() {
@@ -167,7 +194,16 @@
     play(hz) {
       if (hz >= 0) this.hz = hz;
       const c = this.context;
-      if (!c || c.state !== 'running') return;
+      if (!c) return;
+      clearTimeout(this.restTimer);
+      if (this.resting) {
+        if (hz === 0) return;  // silent already
+        this.wake();
+      } else if (c.state !== 'running' && !this.waking) {
+        return;  // not allowed yet, or closed
+      }
+      if (this.hz === 0) this.restSoon();
+      // While it wakes, its clock goes on later from where it stood.
       const t = this.when();
       if (hz > 0) {
         this.tone.osc.frequency.setValueAtTime(Math.min(hz, c.sampleRate / 2), t);
@@ -222,6 +258,78 @@
     return (ctrl ? 'Ctrl-' : '') + (alt ? 'Alt-' : '') + (shiftInName && e.shiftKey ? 'Shift-' : '') + base;
   }
 
+  // ------------------------------------------------------------ keys on the screen
+
+  // For a device without a keyboard: the keys the program needs in rows under
+  // the screen, and letters for names behind ABC. Shown when the device says
+  // its pointer is a finger that cannot hover, or at the first touch.
+  const onScreenKeys = {
+    shift: false,
+    letterBox: null,
+    rows: [
+      ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0'],
+      ['Esc', ...(body.dataset.keys || '').split(' ').filter(Boolean), 'Space', 'Enter'],
+      ['q', 'y', 'n', 'ABC'],
+    ],
+    letters: [['q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p'], ['a', 's', 'd', 'f', 'g', 'h', 'j', 'k', 'l'],
+      ['Shift', 'z', 'x', 'c', 'v', 'b', 'n', 'm', 'Backspace']],
+    labels: { Backspace: '\u232b', Shift: '\u21e7' },
+
+    shown() { return body.classList.contains('touch'); },
+    show() {
+      if (this.shown()) return;
+      if (!this.letterBox) this.build();
+      body.classList.add('touch');
+      page.fit();
+    },
+    build() {
+      const rows = (names, parent, label) => {
+        for (const line of names) {
+          const row = document.createElement('div');
+          row.className = 'row';
+          for (const name of line) {
+            const b = document.createElement('button');
+            b.type = 'button';
+            b.tabIndex = -1;
+            b.dataset.key = name;
+            b.textContent = this.labels[name] || label(name);
+            row.appendChild(b);
+          }
+          parent.appendChild(row);
+        }
+      };
+      // The command keys read as their keycaps do; the letters as they type.
+      rows(this.rows, keysBox, (name) => name.length === 1 ? name.toUpperCase() : name);
+      this.letterBox = document.createElement('div');
+      this.letterBox.className = 'letters';
+      this.letterBox.hidden = true;
+      rows(this.letters, this.letterBox, (name) => name);
+      keysBox.appendChild(this.letterBox);
+    },
+    press(name) {
+      if (name === 'ABC') {
+        this.letterBox.hidden = !this.letterBox.hidden;
+        page.fit();
+        return;
+      }
+      if (name === 'Shift') {
+        this.setShift(!this.shift);
+        return;
+      }
+      page.engage();
+      page.key(this.shift && name.length === 1 ? name.toUpperCase() : name);
+      this.setShift(false);
+    },
+    setShift(on) {
+      this.shift = on;
+      for (const b of this.letterBox.querySelectorAll('button')) {
+        const name = b.dataset.key;
+        if (name.length === 1) b.textContent = on ? name.toUpperCase() : name;
+        else if (name === 'Shift') b.classList.toggle('on', on);
+      }
+    },
+  };
+
   // ------------------------------------------------------------ the page
 
   const page = {
@@ -233,6 +341,10 @@
     exitCode: null,
     running: false,
     touched: false,
+    // The screen takes clicks for the program once it has the focus and the
+    // player has used it (a key, a click): the click or tap that gives it
+    // the focus is the page's, as a window's first click is.
+    engaged: false,
     width: 0,
     height: 0,
     border: -1,
@@ -244,11 +356,13 @@
     pointerX: -1,
     pointerY: -1,
     channel: new MessageChannel(),
+    counts: { parks: 0, draws: 0 },  // for the figures: the program's waits, the canvas's redraws
 
     // The program gives the thread back: it goes on after `delay` ms (-1:
     // only for input), or at once when it waits for input and some comes.
     park(delay, forInput, filesSettled, wakeUp) {
       if (filesSettled) storage.persist(Module.FS);
+      this.counts.parks++;
       this.wake = wakeUp;
       this.waitsForInput = forInput;
       if (delay < 0) return;
@@ -279,6 +393,21 @@
     idleFor() {
       return this.wake && this.waitsForInput ? performance.now() - this.activity : 0;
     },
+    // True when a click or tap is the program's; false when it only gave
+    // the screen the focus.
+    engage() {
+      speaker.start();
+      const mine = this.engaged && document.activeElement === canvas;
+      if (document.activeElement !== canvas) canvas.focus();
+      this.engaged = true;
+      return mine;
+    },
+    // A key by its script name to the program.
+    key(name) {
+      if (!this.running) return false;
+      if (Module.ccall('web_key', 'number', ['string'], [name])) this.posted();
+      return true;
+    },
     posted() {
       this.activity = performance.now();
       this.touched = true;
@@ -293,6 +422,7 @@
     },
     draw() {
       this.drawPending = false;
+      this.counts.draws++;
       clearTimeout(this.blinkTimer);
       const next = Module._web_draw();
       if (next >= 0) this.blinkTimer = setTimeout(() => this.requestBlink(), Math.max(1, next));
@@ -343,7 +473,10 @@
       const full = document.fullscreenElement === box;
       const share = this.border >= 0 ? 2 / 24 : 0;
       const roomW = box.clientWidth;
-      const roomH = full ? box.clientHeight : Math.max(200, window.innerHeight - box.getBoundingClientRect().top - 72);
+      const below = onScreenKeys.shown() ? keysBox.offsetHeight + 8 : 72;
+      let roomH = full ? box.clientHeight : Math.max(200, window.innerHeight - box.getBoundingClientRect().top - below);
+      // A phone held upright: the screen as wide as the phone, the keys under it.
+      if (!full && onScreenKeys.shown() && window.innerWidth < window.innerHeight) roomH = Infinity;
       let cssH = Math.min(roomH / (1 + share), roomW / (this.aspect + share));
       let cssW = cssH * this.aspect;
       const band = Math.round((cssH * share) / 2);
@@ -396,6 +529,25 @@
       if (document.activeElement === canvas || document.activeElement === body) again.focus();
     },
 
+    // The keys and clicks so far (or of the whole run, once it has ended) as
+    // an input script whose first line says how to replay it.
+    saveRecording() {
+      let bytes;
+      try {
+        bytes = Module.FS.readFile(this.recording);
+      } catch (e) {
+        say('there is no recording to save: ' + program + ' has not started');
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+      link.download = this.recording.slice(this.recording.lastIndexOf('/') + 1);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    },
+
     toggleFullScreen() {
       if (document.fullscreenElement) {
         document.exitFullscreen();
@@ -424,27 +576,35 @@
     // not the browser's; once it has ended the browser has them back.
     if (!name || !page.running) return;
     e.preventDefault();
-    if (Module.ccall('web_key', 'number', ['string'], [name])) page.posted();
+    page.engaged = true;
+    page.key(name);
   });
+  // Focus that leaves the screen (or the browser's window) makes the next
+  // click on it a focusing one again.
+  canvas.addEventListener('blur', () => { page.engaged = false; });
+  window.addEventListener('blur', () => { page.engaged = false; });
   canvas.addEventListener('mousemove', (e) => {
     if (!page.running || !page.width) return;
     const [x, y] = page.machinePoint(e);
     page.move(x, y);
   });
   // A button pressed on the screen is released where the pointer is then,
-  // kept on the screen, even when that is outside it.
+  // kept on the screen, even when that is outside it. The press that focuses
+  // the screen and its release are the page's.
   const held = new Set();
+  const focusing = new Set();
   const button = (e) => {
     if (e.button !== 0 && e.button !== 2) return;
     const down = e.type === 'mousedown';
-    if (!down && !held.has(e.button)) return;
     if (down) {
       e.preventDefault();
-      canvas.focus();
-      speaker.start();
+      if (!page.engage()) {
+        focusing.add(e.button);
+        return;
+      }
       held.add(e.button);
-    } else {
-      held.delete(e.button);
+    } else if (focusing.delete(e.button) || !held.delete(e.button)) {
+      return;
     }
     if (!page.running || !page.width) return;
     const [x, y] = page.machinePoint(e);
@@ -455,12 +615,64 @@
   canvas.addEventListener('mousedown', button);
   window.addEventListener('mouseup', button);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // A finger on the screen: a tap is a left click where it lands, a press
+  // held for half a second a right click, released when the finger lifts.
+  const longPressMs = 500;
+  const finger = { id: null, timer: 0, x: 0, y: 0, button: -1 };
+  const fingerPress = (which) => {
+    finger.timer = 0;
+    finger.button = page.engage() ? which : -1;
+    if (finger.button < 0 || !page.running || !page.width) return;
+    page.move(finger.x, finger.y);
+    Module._web_mouse(1, which, finger.x, finger.y);
+    page.posted();
+  };
+  const fingerUp = (e) => {
+    if (e.pointerId !== finger.id) return;
+    finger.id = null;
+    if (finger.timer) {
+      clearTimeout(finger.timer);
+      if (e.type === 'pointercancel') return;
+      fingerPress(0);
+    }
+    if (finger.button >= 0 && page.running) {
+      Module._web_mouse(2, finger.button, finger.x, finger.y);
+      page.posted();
+    }
+  };
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse') return;
+    // No mouse events are made of it, and the browser moves no focus.
+    e.preventDefault();
+    if (finger.id !== null || !page.width) return;  // one finger at a time
+    finger.id = e.pointerId;
+    finger.button = -1;
+    [finger.x, finger.y] = page.machinePoint(e);
+    finger.timer = setTimeout(() => fingerPress(1), longPressMs);
+  });
+  canvas.addEventListener('pointerup', fingerUp);
+  canvas.addEventListener('pointercancel', fingerUp);
+  // The keys under the screen leave the focus where it is.
+  keysBox.addEventListener('pointerdown', (e) => {
+    const b = e.target.closest('button[data-key]');
+    if (!b) return;
+    e.preventDefault();
+    onScreenKeys.press(b.dataset.key);
+  });
+  keysBox.addEventListener('mousedown', (e) => e.preventDefault());
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'touch') onScreenKeys.show();
+  }, true);
   window.addEventListener('resize', () => page.fit());
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
     page.fit();
   });
   fullButton.addEventListener('click', () => page.toggleFullScreen());
+  saveButton.addEventListener('click', () => page.saveRecording());
+  // The page's buttons leave the focus on the screen.
+  for (const b of [fullButton, saveButton]) b.addEventListener('mousedown', (e) => e.preventDefault());
   again.addEventListener('click', () => location.reload());
   // A key the browser keeps for itself (Ctrl-W outside full screen) would
   // close a game in play: the browser asks first.
@@ -480,6 +692,14 @@
     if (name === 'arg') args.push(value);
     else args.push(value === '' ? '--' + name : '--' + name + '=' + value);
   }
+  // The host records the live input as an input script, outside the kept
+  // folder; the page saves it as a file of the user's on request.
+  let recording = args.filter((a) => a.startsWith('--record=')).map((a) => a.slice(9)).pop();
+  if (!recording) {
+    recording = program + '-recording.txt';
+    args.unshift('--record=' + recording);
+  }
+  page.recording = recording;
 
   window.Module = {
     page,
@@ -518,6 +738,8 @@
   };
   page.storage = storage;
   page.speaker = speaker;
+  page.keys = onScreenKeys;
+  if (window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches) onScreenKeys.show();
   page.fit();
   canvas.focus();
 })();

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The web pages in a real browser: builds the site with emscripten, opens
-each program's page in headless Chromium, plays a scripted game through real
-key and mouse events, and compares the canvas with the headless PNG of the
-same script, pixel for pixel; a run of pages in one browser profile shows
-that a program's files survive a reload. Exit 77 (skipped) without emscripten
-or Chromium. --figures measures the page instead (sizes, first frame, idle
-processor use)."""
+"""The web pages in real browsers: builds the site with emscripten, opens
+each program's page in headless Chromium and headless Firefox, plays a
+scripted game through real key and mouse events (in Chromium also through
+taps on a touch screen and the keys under it), and compares the canvas with
+the headless PNG of the same script, pixel for pixel; a run of pages in one
+browser profile shows that a program's files survive a reload. A browser that
+is not installed is skipped with a line that says so; exit 77 (skipped)
+without emscripten or without either browser. --figures measures the page in
+Chromium instead (sizes, first frame, processor use at rest)."""
 
 import argparse
 import base64
@@ -200,14 +202,56 @@ def events(path):
     return steps
 
 
-def shown_as_dumped(b, png):
-    """Compares once the monitor's overlays (cursor, blinking) are off."""
-    b.until("Module._web_as_dumped()")
-    return compare_canvas(b, png)
+def press(b, name):
+    """A key by its script name, as the keyboard gives it."""
+    if isinstance(b, browser.Firefox):
+        b.press(name)
+    else:
+        b.key(*key_event(name))
 
 
-def play(b, steps, work):
-    """Plays the steps; what a `png` point showed differently, or None."""
+def click(b, button, x, y):
+    """A click of the mouse at a machine pixel of the screen."""
+    px, py = screen_point(b, x, y)
+    if isinstance(b, browser.Firefox):
+        b.click(button, px, py)
+    else:
+        b.mouse("mouseMoved", px, py)
+        b.mouse("mousePressed", px, py, button)
+        b.mouse("mouseReleased", px, py, button)
+
+
+def screen_point(b, x, y):
+    """The page's point (CSS pixels) at the middle of a machine pixel."""
+    left, top, w, h, mw, mh = b.js(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height, Module.page.width, Module.page.height]; })()")
+    return left + (x + 0.5) * w / mw, top + (y + 0.5) * h / mh
+
+
+def reload(b):
+    if isinstance(b, browser.Firefox):
+        b.reload()
+    else:
+        b.call("Page.reload")
+
+
+def shown_as_dumped(b, png, settle=5):
+    """Compares once the monitor's overlays (cursor, blinking) are off; a
+    screen still on its way (a slower browser's program that waits a while
+    between two steps of its drawing) has `settle` seconds to get there."""
+    deadline = time.monotonic() + settle
+    while True:
+        b.until("Module._web_as_dumped()")
+        problem = compare_canvas(b, png)
+        if not problem or time.monotonic() > deadline:
+            return problem
+        time.sleep(0.25)
+
+
+def play(b, steps, work, touch=False):
+    """Plays the steps (with a finger and the keys under the screen when
+    `touch`); what a `png` point showed differently, or None."""
     for kind, value in steps:
         b.until("Module.page.idleFor() > %d || Module.page.exitCode !== null" % QUIET_MS)
         if b.js("Module.page.exitCode !== null"):
@@ -218,17 +262,17 @@ def play(b, steps, work):
                 return "at png %s: %s" % (value, problem)
         elif kind == "wait":
             time.sleep(value / 1000)
+        elif kind == "key" and touch:
+            problem = tap_key(b, value)
+            if problem:
+                return problem
         elif kind == "key":
-            b.key(*key_event(value))
-        else:
+            press(b, value)
+        elif touch:
             button, x, y = value
-            left, top, w, h, mw, mh = b.js(
-                "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                " return [r.left, r.top, r.width, r.height, Module.page.width, Module.page.height]; })()")
-            px, py = left + (x + 0.5) * w / mw, top + (y + 0.5) * h / mh
-            b.mouse("mouseMoved", px, py)
-            b.mouse("mousePressed", px, py, button)
-            b.mouse("mouseReleased", px, py, button)
+            tap(b, *screen_point(b, x, y), hold=0.8 if button == "right" else 0)
+        else:
+            click(b, *value)
 
 
 # ------------------------------------------------------------------ the run
@@ -252,7 +296,40 @@ def headless(exe, script, data, png, workdir):
     return run.returncode
 
 
-def run_case(b, url, program, exe, name, scripts, fonts, work):
+def tap(b, x, y, hold=0):
+    """A finger on the page's point, lifted after `hold` seconds."""
+    b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    if hold:
+        time.sleep(hold)
+    b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+KEY_BUTTON = """(() => {
+  const b = document.querySelector('#keys button[data-key="NAME"]');
+  if (!b || !b.offsetParent) return null;
+  const r = b.getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+})()"""
+
+
+def tap_key(b, name):
+    """Taps a key under the screen, opening the letters (and Shift for a
+    capital) when it is there."""
+    shifted = len(name) == 1 and name.isupper()
+    name = name.lower() if shifted else name
+    at = b.js(KEY_BUTTON.replace("NAME", name))
+    if not at:
+        tap(b, *b.js(KEY_BUTTON.replace("NAME", "ABC")))
+        at = b.js(KEY_BUTTON.replace("NAME", name))
+    if not at:
+        return "no key %s under the screen" % name
+    if shifted:
+        tap(b, *b.js(KEY_BUTTON.replace("NAME", "Shift")))
+    tap(b, *at)
+    return None
+
+
+def run_case(b, url, program, exe, name, scripts, fonts, work, touch=False):
     data = os.path.join(work, program + "-data")
     os.makedirs(data)
     for font in os.listdir(fonts):
@@ -265,10 +342,18 @@ def run_case(b, url, program, exe, name, scripts, fonts, work):
         if script == scripts[0]:
             b.go("%s%s.html?%s" % (url, program, urllib.parse.urlencode(START)))
         else:
-            b.call("Page.reload")  # a later visit: only what the browser kept carries over
+            reload(b)  # a later visit: only what the browser kept carries over
         b.until("window.Module && Module.page && Module.page.firstFrameMs !== null")
-        b.js("document.getElementById('screen').focus()")
-        problem = play(b, events(path), work)
+        if touch:
+            problem = touch_layout(b)
+            if problem:
+                return "%s: %s" % (script, problem)
+            # The tap that gives the screen the focus is no click.
+            b.until("Module.page.idleFor() > %d" % QUIET_MS)
+            tap(b, *screen_point(b, 320, 112))
+        else:
+            b.js("document.getElementById('screen').focus()")
+        problem = play(b, events(path), work, touch)
         if problem:
             return "%s: %s" % (script, problem)
         got = b.until("Module.page.exitCode !== null ? [Module.page.exitCode] : null", timeout=60)[0]
@@ -328,12 +413,140 @@ def keys_of_the_page(b, url):
     b.js("document.getElementById('screen').focus()")
     wrong = []
     for key, code, vk, mods, want in KEYS:
-        b.js("seen = []; prevented = null")
+        b.js("(window.seen = [], window.prevented = null)")
         for kind in ("keyDown", "keyUp"):
             b.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=vk, modifiers=mods)
-        got, prevented = b.js("[seen.join(' '), prevented]")
+        got, prevented = b.js("[window.seen.join(' '), window.prevented]")
         if got != want or prevented != bool(want):
             wrong.append("%s/%s+%d gave %r%s" % (key, code, mods, got, "" if prevented else " to the browser too"))
+    return "; ".join(wrong) or None
+
+
+def recorded_replay(b, exe, fonts, work, name):
+    """After a game: the page's "Save recording" gives a script that, played
+    headless with the options of its first line, ends on the page's screen."""
+    folder = os.path.join(work, name + "-downloads")
+    os.makedirs(folder)
+    b.call("Browser.setDownloadBehavior", session=False, behavior="allow", downloadPath=folder)
+    b.js("document.getElementById('save').click()")
+    deadline = time.monotonic() + 30
+    while True:
+        saved = [f for f in os.listdir(folder) if not f.endswith(".crdownload")]
+        if saved:
+            break
+        if time.monotonic() > deadline:
+            return "nothing was saved"
+        time.sleep(0.1)
+    path = os.path.join(folder, saved[0])
+    with open(path, encoding="utf-8") as f:
+        first = f.readline().split()
+    replay = [w for w in first if w.split("=")[0] in ("--seed", "--date", "--time")]
+    if len(replay) != 3:
+        return "the recording's first line names no seed, date and time: %s" % " ".join(first)
+    data = os.path.join(work, name + "-replay")
+    os.makedirs(data)
+    for font in os.listdir(fonts):
+        if font.endswith(".CHR"):
+            shutil.copy(os.path.join(fonts, font), data)
+    png = os.path.join(work, name + "-replay.png")
+    subprocess.run([exe, "--headless", "--script=" + path, "--data-dir=" + data, "--png=" + png] + replay,
+                   cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    if not os.path.exists(png):
+        return "the replay drew no picture"
+    return compare_canvas(b, png)
+
+
+def touch_layout(b):
+    """None when the keys show under the screen and the screen (with its
+    border) fills the phone's width."""
+    shown, filled, width = b.js(
+        "(() => { const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
+        " const k = document.getElementById('keys').getBoundingClientRect();"
+        " return [k.height > 0 && k.top >= r.bottom, r.width + 2 * parseFloat(getComputedStyle(c).marginLeft),"
+        " document.documentElement.clientWidth]; })()")
+    if not shown:
+        return "no keys under the screen"
+    if abs(filled - width) > 2:
+        return "the screen is %.0f pixels wide on a page %d wide" % (filled, width)
+    return None
+
+
+# A phone held upright.
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+TOUCH_CASES = [
+    ("quombex, a turn by touch", "quombex", ["quombex-touch.txt"]),
+    ("torvenmark, by touch (a long press gives up)", "torvenmark", ["torvenmark.txt"]),
+]
+
+
+def touch_cases(b, url, exes, fonts, work):
+    """The pages on a phone: taps for clicks, the keys under the screen."""
+    failures = 0
+    b.call("Emulation.setDeviceMetricsOverride", **PHONE)
+    b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    try:
+        for name, program, scripts in TOUCH_CASES:
+            if program not in exes:
+                print("%s: not built, left out" % name)
+                continue
+            problem = run_case(b, url, program, exes[program], name, scripts, fonts,
+                               os.path.join(work, "touch"), touch=True)
+            print("Chromium, %s: %s" % (name, problem or "the canvas shows the headless picture"))
+            failures += problem is not None
+    finally:
+        b.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        b.call("Emulation.clearDeviceMetricsOverride")
+    return failures
+
+
+FOCUS_WAYS = [
+    ("a click on the screen at once", ""),
+    ("a click on the screen after the focus went elsewhere", "document.getElementById('full').focus()"),
+]
+
+
+def focusing_click(b, url, exe, fonts, work):
+    """The click that gives the screen the focus is the page's: QUOMBEX's
+    start after it leaves "RETURN TO ROLL DICE" waiting, as headless without
+    a click. Problems, one a way."""
+    script = os.path.join(HERE, "scripts", "quombex-focus.txt")
+    data = os.path.join(work, "focus-data")
+    os.makedirs(data, exist_ok=True)
+    headless(exe, script, data, os.path.join(work, "quombex-focus-end.png"), work)
+    problems = []
+    for way, before in FOCUS_WAYS:
+        b.go("%squombex.html?%s" % (url, urllib.parse.urlencode(START)))
+        b.until("window.Module && Module.page && Module.page.firstFrameMs !== null")
+        b.until("Module.page.idleFor() > %d" % QUIET_MS)
+        if before:
+            b.js(before)
+        click(b, "left", 320, 112)  # where the pointer starts: a move changes nothing
+        problem = play(b, events(script), work)
+        if problem:
+            problems.append("%s: %s" % (way, problem))
+        b.js("Module.page.touched = false")  # leaves without a question
+    return "; ".join(problems) or None
+
+
+# The keys typed through WebDriver's keyboard (Firefox), each the program's.
+TYPED_KEYS = ["F1", "F5", "Shift-F1", "Alt-F10", "Ctrl-w", "A", "a", "!", "KP7", "KP.", "KP-", "KPEnter", "Enter",
+              "Ctrl-Break", "Esc", "Tab", "Space", "Ctrl-Up", "PgDn", "Backspace"]
+
+
+def keys_typed(b, url):
+    """None when every key typed becomes the program's key, and only the
+    program's."""
+    b.go(url + "voltrix-pc.html")
+    b.until("window.Module && Module.page && Module.page.firstFrameMs !== null")
+    b.js(WATCH_KEYS)
+    b.js("document.getElementById('screen').focus()")
+    wrong = []
+    for want in TYPED_KEYS:
+        b.js("(window.seen = [], window.prevented = null)")
+        b.press(want)
+        got, prevented = b.js("[window.seen.join(' '), window.prevented]")
+        if got != want or not prevented:
+            wrong.append("%s gave %r%s" % (want, got, "" if prevented else " to the browser too"))
     return "; ".join(wrong) or None
 
 
@@ -349,7 +562,7 @@ def refused_save(b, url, program, script):
     before = b.js(key)
     if not before:
         return "nothing was kept to begin with"
-    b.call("Page.reload")
+    reload(b)
     b.until("window.Module && Module.page && Module.page.firstFrameMs !== null")
     b.js(REFUSE_SAVES)
     b.js("document.getElementById('screen').focus()")
@@ -393,6 +606,24 @@ def build_site(source, native):
     return run.stdout.strip().splitlines()[-1]
 
 
+# Screens to measure the page at rest on: a name, the program (None: a
+# blank page), the keys that lead there, a script for the page.
+RESTING = [
+    ("a blank page", None, [], ""),
+    ("voltrix-pc's title (polls the keyboard)", "voltrix-pc", [], ""),
+    ("TORVENMARK's key-or-click wait", "torvenmark", [], ""),
+    ("QUOMBEX's reroll prompt (polls the keyboard; a blinking cursor)", "quombex",
+     ["1", "a", "n", "n", "Enter", "Enter"], ""),
+    ("QUOMBEX's player count (a read; a blinking cursor)", "quombex", [], ""),
+    ("a blank page with a square that blinks as a cursor does, 7.5 times a second", None, [],
+     "const d = document.createElement('div');"
+     "d.style.cssText = 'position:absolute;left:300px;top:300px;width:16px;height:36px;background:#fff';"
+     "document.body.appendChild(d);"
+     "setInterval(() => { d.style.visibility = d.style.visibility ? '' : 'hidden'; }, 133);"),
+]
+RESTING_SECONDS = 15
+
+
 def figures(b, url, site, programs):
     for program in programs:
         files = [f for f in os.listdir(site) if f.startswith(program + ".")] + ["page.js", "page.css"]
@@ -401,15 +632,37 @@ def figures(b, url, site, programs):
         time.sleep(0.5)
         b.go("%s%s.html?%s" % (url, program, urllib.parse.urlencode(START)))
         first = b.until("window.Module && Module.page && Module.page.firstFrameMs", timeout=60)
-        b.until("Module.page.idleFor() > 1000", timeout=60)
-        before, t0 = b.metrics(), time.monotonic()
-        time.sleep(10)
-        after, t1 = b.metrics(), time.monotonic()
-        busy = after["TaskDuration"] - before["TaskDuration"]
-        print("%s: files %s (total %d bytes); first frame %.0f ms after the page opened; idle: %.2f%% of one "
-              "processor (%.1f ms of work in %.0f s)" % (
-                  program, ", ".join("%s %d" % kv for kv in sorted(sizes.items())), sum(sizes.values()), first,
-                  100 * busy / (t1 - t0), busy * 1000, t1 - t0))
+        print("%s: files %s (total %d bytes); first frame %.0f ms after the page opened" % (
+            program, ", ".join("%s %d" % kv for kv in sorted(sizes.items())), sum(sizes.values()), first))
+    # At rest: the processor time of all the browser's processes, in two
+    # rounds (the machine's other work shows as their difference).
+    for round in (1, 2):
+        for name, program, keys, script in RESTING:
+            if program and program not in programs:
+                continue
+            b.js("window.Module && Module.page && (Module.page.touched = false)")  # no question on leaving
+            b.go("about:blank")
+            time.sleep(1)
+            if program:
+                b.go("%s%s.html?%s" % (url, program, urllib.parse.urlencode(START)))
+                b.until("window.Module && Module.page && Module.page.firstFrameMs !== null", timeout=60)
+                b.until("Module.page.idleFor() > 500", timeout=60)
+                b.js("document.getElementById('screen').focus()")
+                for key in keys:
+                    b.key(*key_event(key))
+                    b.until("Module.page.idleFor() > 500", timeout=60)
+            if script:
+                b.js(script)
+            time.sleep(5)  # the loading's own work is over
+            counts = "[Module.page.counts.parks, Module.page.counts.draws]" if program else "[0, 0]"
+            before, t0, (parks, draws) = b.processor_seconds(), time.monotonic(), b.js(counts)
+            time.sleep(RESTING_SECONDS)
+            after, t1, (parks2, draws2) = b.processor_seconds(), time.monotonic(), b.js(counts)
+            print("at rest (round %d), %s: %.2f %% of one processor in all the browser's processes; the program "
+                  "woke %.1f times a second, the canvas was drawn %.1f times a second" % (
+                      round, name, 100 * (after - before) / (t1 - t0), (parks2 - parks) / (t1 - t0),
+                      (draws2 - draws) / (t1 - t0)), flush=True)
+    b.js("window.Module && Module.page && (Module.page.touched = false)")
 
 
 def main():
@@ -422,45 +675,78 @@ def main():
     if not shutil.which("emcmake") or not shutil.which("em++"):
         print("skipped: emscripten is not installed (apt-get install emscripten node-acorn)")
         return 77
-    if not browser.find_chromium():
-        print("skipped: chromium is not installed (apt-get install chromium)")
+    kinds = [("Chromium", browser.find_chromium(), browser.Browser, "chromium"),
+             ("Firefox", browser.find_firefox(), browser.Firefox, "firefox-esr")]
+    for name, found, _, package in kinds:
+        if not found:
+            print("%s: skipped, it is not installed (apt-get install %s)" % (name, package))
+    kinds = [k for k in kinds if k[1] and (k[0] == "Chromium" or not o.figures)]
+    if not kinds:
+        print("skipped: neither browser is installed")
         return 77
     exes = dict(p.split("=", 1) for p in o.program)
     site = build_site(o.source, o.native)
     server, url = serve(site)
-    b = browser.Browser()
-    failures = 0
     work = tempfile.mkdtemp(prefix="web-test-")
+    failures = 0
     try:
-        b.open("about:blank")
-        if o.figures:
-            figures(b, url, site, [p for p in exes])
-            return 0
-        problem = keys_of_the_page(b, url)
-        print("keys: %s" % (problem or "each browser key gives the program's key, and only to the program"))
-        failures += problem is not None
-        for name, program, scripts in CASES:
-            exe = exes.get(program)
-            if not exe:
-                print("%s: not built, left out" % name)
-                continue
-            problem = run_case(b, url, program, exe, name, scripts, os.path.join(o.source, "fonts"), work)
-            print("%s: %s" % (name, problem or "the canvas shows the headless picture"))
-            failures += problem is not None
-            # A case of several visits keeps files: how the page keeps them
-            # when the browser refuses, or finds them unreadable.
-            if len(scripts) > 1 and not problem:
-                problem = refused_save(b, url, program, scripts[0])
-                print("%s, a save the browser refuses: %s" % (program, problem or "the old files stay"))
-                failures += problem is not None
-                problem = unreadable_record(b, url, program)
-                print("%s, kept files it cannot read: %s" % (program, problem or "left alone, and said"))
-                failures += problem is not None
+        for name, _, kind, _ in kinds:
+            b = kind()
+            try:
+                b.open("about:blank")
+                if o.figures:
+                    figures(b, url, site, [p for p in exes])
+                    return 0
+                failures += run_browser(b, name, url, exes, o.source, os.path.join(work, name))
+            finally:
+                b.close()
     finally:
-        b.close()
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
+
+
+def run_browser(b, name, url, exes, source, work):
+    """Every case one browser can play; the number that failed."""
+    os.makedirs(work)
+    fonts = os.path.join(source, "fonts")
+    failures = 0
+
+    def report(what, problem, fine):
+        nonlocal failures
+        print("%s, %s: %s" % (name, what, problem or fine))
+        failures += problem is not None
+
+    chromium = not isinstance(b, browser.Firefox)
+    if chromium:
+        # Key events of other layouts and keys that only the devtools make.
+        report("keys", keys_of_the_page(b, url),
+               "each browser key gives the program's key, and only to the program")
+    else:
+        report("keys", keys_typed(b, url), "each key typed gives the program's key, and only to the program")
+    for case, program, scripts in CASES:
+        exe = exes.get(program)
+        if not exe:
+            print("%s, %s: not built, left out" % (name, case))
+            continue
+        problem = run_case(b, url, program, exe, case, scripts, fonts, work)
+        report(case, problem, "the canvas shows the headless picture")
+        if chromium and len(scripts) == 1 and not problem:
+            report("%s, its saved recording" % program, recorded_replay(b, exe, fonts, work, program),
+                   "replays headless to the screen the page shows")
+        # A case of several visits keeps files: how the page keeps them
+        # when the browser refuses, or finds them unreadable.
+        if len(scripts) > 1 and not problem:
+            report("%s, a save the browser refuses" % program, refused_save(b, url, program, scripts[0]),
+                   "the old files stay")
+            report("%s, kept files it cannot read" % program, unreadable_record(b, url, program),
+                   "left alone, and said")
+    if "quombex" in exes:
+        report("the click that focuses the screen", focusing_click(b, url, exes["quombex"], fonts, work),
+               "the page's, not the program's")
+    if chromium:
+        failures += touch_cases(b, url, exes, fonts, os.path.join(work, "touch"))
+    return failures
 
 
 if __name__ == "__main__":
