@@ -21,6 +21,7 @@
 
 #include "host/core.h"
 #include "host/frontend.h"
+#include "host/terminal/detect.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/render.h"
 #include "host/terminal/speaker.h"
@@ -36,6 +37,9 @@ constexpr int kIn = 0, kOut = 1;
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 // A lone ESC is the Esc key once nothing has followed it for this long.
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
+// The terminal's answers about graphics come at once or not at all: a local
+// terminal answers in a millisecond, one over a slow link in tens.
+constexpr auto kProbeLimit = std::chrono::milliseconds(150);
 
 // The terminal as the shell had it: no half-done synchronised update, no
 // mouse reports, default colours, the cursor shown, the shell's own screen
@@ -83,6 +87,7 @@ struct State {
   bool inputOpen = true;
   bool mouseOn = false;
   int cols = kCols, rows = kRows;
+  Capabilities caps;
   bool messageShown = false;
   bool holding = false, holdOver = false;
   core::Ending ending;
@@ -106,6 +111,7 @@ struct State {
     mouseOn = messageShown = holding = holdOver = false;
     ending = core::Ending{};
     cols = kCols, rows = kRows;
+    caps = Capabilities{};
     lastByte = nextBlink = {};
   }
 };
@@ -235,9 +241,28 @@ void MeasureSize() {
   if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 || ioctl(kIn, TIOCGWINSZ, &ws) == 0) {
     if (ws.ws_col > 0 && ws.ws_row > 0) g.cols = ws.ws_col, g.rows = ws.ws_row;
   }
-  // A larger terminal shows the screen in its middle.
-  g.renderer.originCol = Fits() ? (g.cols - kCols) / 2 : 0;
-  g.renderer.originRow = Fits() ? (g.rows - kRows) / 2 : 0;
+  // A larger terminal shows the screen in its middle; a new font size
+  // shows in the window's pixels.
+  g.renderer.termCols = g.cols, g.renderer.termRows = g.rows;
+  CellSize(g.caps, ws.ws_xpixel, ws.ws_ypixel, g.cols, g.rows, g.renderer.cellW, g.renderer.cellH);
+}
+
+// Asks the terminal what it can draw, unless the user has said.
+void DetectGraphics() {
+  const char* chosen = std::getenv("VOLTRIX_GRAPHICS");
+  const bool blocks = chosen && std::string_view(chosen) == "blocks";
+  // The Linux console draws no pictures and would show an APC string.
+  if (!g.haveSaved || !isatty(kOut) || blocks || Term("linux")) {
+    g.renderer.pictures = ChoosePictures(chosen, g.caps);
+    return;
+  }
+  std::string keys;
+  g.caps = Probe(kIn, kOut, true, kProbeLimit, keys);
+  g.input += keys;
+  if (!keys.empty()) g.lastByte = Clock::now();
+  g.renderer.pictures = ChoosePictures(chosen, g.caps);
+  g.renderer.sixelMaxW = g.caps.sixelMaxW, g.renderer.sixelMaxH = g.caps.sixelMaxH;
+  MeasureSize();
 }
 
 // xterm and the terminals that follow it take a request for a size; a
@@ -256,7 +281,7 @@ std::string ResizeHint() {
 // The line that says the program has ended: below the screen where there is
 // room, else over its last row, highlighted.
 std::string Cue() {
-  const int below = g.renderer.originRow + kRows;
+  const int below = g.renderer.originRow + g.renderer.areaRows;
   const int row = below < g.rows ? below : below - 1;
   std::string text = " " + g.ending.cue;
   text.resize(kCols, ' ');
@@ -294,18 +319,6 @@ void Draw(const char* programName) {
   Output(out);
 }
 
-// A terminal cell to the middle of the machine's cell under it, in the
-// machine's pixels; a click beside the screen lands on its edge.
-void CellToPixel(int col, int row, int& x, int& y) {
-  col = std::clamp(col - g.renderer.originCol, 0, kCols - 1);
-  row = std::clamp(row - g.renderer.originRow, 0, kRows - 1);
-  const int cw = std::max(g.screen.cellWidth, 1), ch = std::max(g.screen.cellHeight, 1);
-  const int width = g.screen.width > 0 ? g.screen.width : kCols * cw;
-  const int height = g.screen.height > 0 ? g.screen.height : kRows * ch;
-  x = std::clamp(cw * col + cw / 2, 0, width - 1);
-  y = std::clamp(ch * row + ch / 2, 0, height - 1);
-}
-
 void Deliver(const Decoded& d) {
   if (g.holding) {
     if (d.kind == Decoded::Kind::Key || (d.kind == Decoded::Kind::Mouse && d.press)) g.holdOver = true;
@@ -326,7 +339,7 @@ void Deliver(const Decoded& d) {
   if (d.kind != Decoded::Kind::Mouse || !Fits()) return;
   InputEvent ev;
   ev.button = d.button;
-  CellToPixel(d.col, d.row, ev.x, ev.y);
+  CellToPixel(g.renderer, g.screen, d.col, d.row, ev.x, ev.y);
   if (d.press) {
     ev.type = InputEvent::Type::Move;
     core::PostEvent(ev);
@@ -471,6 +484,7 @@ class TerminalFrontEnd : public FrontEnd {
     MeasureSize();
     InstallHandlers();
     EnterRaw();
+    DetectGraphics();
     AskForSize();
     speaker::Start();
 
