@@ -94,6 +94,15 @@ char32_t BlockChar(Blocks blocks, unsigned mask) {
   switch (blocks) {
     case Blocks::Halves: return mask == 1 ? U'▀' : U'▄';
     case Blocks::Quadrants: return kQuadrants[mask];
+    case Blocks::Braille: {
+      // Dots 1-3 and 7 down the left, 4-6 and 8 down the right.
+      static constexpr unsigned kDots[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
+      unsigned dots = 0;
+      for (int part = 0; part < 8; ++part) {
+        if (mask & (1u << part)) dots |= kDots[part];
+      }
+      return 0x2800 + dots;
+    }
     case Blocks::Sextants: break;
   }
   // The sextant block leaves out the two halves, which are block elements.
@@ -102,14 +111,46 @@ char32_t BlockChar(Blocks blocks, unsigned mask) {
   return 0x1FB00 + mask - 1 - (mask > 21 ? 1 : 0) - (mask > 42 ? 1 : 0);
 }
 
+// A cell whose parts are a pixel or two: the commonest colour is the
+// ground, and a part with any other colour in it takes the ink, the
+// commonest of them over the cell, so that strokes a pixel thin stay.
+Glyph InkGlyph(const int (&count)[8][16], int parts, const int (&cellCount)[16], Blocks blocks, const Codes& codes) {
+  int ground = 0;
+  for (int c = 1; c < 16; ++c) {
+    if (cellCount[c] > cellCount[ground]) ground = c;
+  }
+  int inkParts[16] = {};
+  unsigned mask = 0;
+  for (int part = 0; part < parts; ++part) {
+    int ink = -1;
+    for (int c = 0; c < 16; ++c) {
+      if (c != ground && count[part][c] > 0 && (ink < 0 || count[part][c] > count[part][ink])) ink = c;
+    }
+    if (ink < 0) continue;
+    mask |= 1u << part;
+    ++inkParts[ink];
+  }
+  int ink = ground;
+  for (int c = 0; c < 16; ++c) {
+    if (c != ground && (ink == ground || inkParts[c] > inkParts[ink])) ink = inkParts[c] > 0 ? c : ink;
+  }
+  const unsigned full = (1u << parts) - 1;
+  if (mask == 0 || mask == full) {
+    const int plain = mask == 0 ? ground : ink;
+    return {U' ', codes.fg[plain], codes.bg[plain]};
+  }
+  return {BlockChar(blocks, mask), codes.fg[ink], codes.bg[ground]};
+}
+
 // Terminal cell `col`, `row` of an area of `cols` x `rows` cells over the
 // frame, from its block of pixels; each part of it takes the pixels whose
 // top left corner lies inside it.
-Glyph BlockGlyph(const Screen& s, int col, int row, int cols, int rows, Blocks blocks, const Codes& codes) {
+Glyph BlockGlyph(const Screen& s, int col, int row, int cols, int rows, Blocks blocks, const Codes& codes,
+                 bool inkWins) {
   const int across = blocks == Blocks::Halves ? 1 : 2;
-  const int down = blocks == Blocks::Sextants ? 3 : 2;
+  const int down = blocks == Blocks::Braille ? 4 : blocks == Blocks::Sextants ? 3 : 2;
   const int parts = across * down;
-  int count[6][16] = {};
+  int count[8][16] = {};
   int cellCount[16] = {};
   bool present[16] = {};
   for (int part = 0; part < parts; ++part) {
@@ -127,13 +168,14 @@ Glyph BlockGlyph(const Screen& s, int col, int row, int cols, int rows, Blocks b
       }
     }
   }
+  if (inkWins) return InkGlyph(count, parts, cellCount, blocks, codes);
   int colours[16], n = 0;
   for (int c = 0; c < 16; ++c) {
     if (present[c]) colours[n++] = c;
   }
   if (n == 0) colours[n++] = 0;
   // error[part][i]: the cost of painting the part in colours[i]
-  int64_t error[6][16] = {};
+  int64_t error[8][16] = {};
   for (int part = 0; part < parts; ++part) {
     for (int i = 0; i < n; ++i) {
       for (int k = 0; k < n; ++k) {
@@ -319,6 +361,7 @@ int TerminfoColours(const char* term) {
 Blocks ChooseBlocks(const char* name, const char* term) {
   if (name && std::strcmp(name, "halves") == 0) return Blocks::Halves;
   if (name && std::strcmp(name, "sextants") == 0) return Blocks::Sextants;
+  if (name && std::strcmp(name, "braille") == 0) return Blocks::Braille;
   if (name && std::strcmp(name, "quadrants") == 0) return Blocks::Quadrants;
   const std::string_view t = term ? term : "";
   if (t == "linux" || t.starts_with("linux-")) return Blocks::Halves;
@@ -379,7 +422,7 @@ Glyph CellGlyph(Renderer& r, const Screen& screen, const Codes& codes, int i, in
   const int col = i % r.areaCols, row = i / r.areaCols;
   Glyph g;
   if (r.layout == Layout::Blocks) {
-    g = BlockGlyph(screen, col, row, r.areaCols, r.areaRows, r.blocks, codes);
+    g = BlockGlyph(screen, col, row, r.areaCols, r.areaRows, r.blocks, codes, true);
     const int machine = (row * kRows / r.areaRows) * kCols + col * kCols / r.areaCols;
     if (machine == pointerCell) std::swap(g.fg, g.bg);
     return g;
@@ -394,7 +437,7 @@ Glyph CellGlyph(Renderer& r, const Screen& screen, const Codes& codes, int i, in
     const int fg = blinks && r.blinkOff ? bg : cell.fg & 15;
     g = {fonts::kCp437Unicode[cell.ch], codes.fg[fg], codes.bg[bg]};
   } else if (PixelsUsable(screen)) {
-    g = BlockGlyph(screen, col, row, kCols, kRows, r.blocks, codes);
+    g = BlockGlyph(screen, col, row, kCols, kRows, r.blocks, codes, false);
   } else {
     g = {U'▒', codes.fg[cell.fg & 15], codes.bg[cell.bg & 15]};
   }

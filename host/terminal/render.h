@@ -19,9 +19,9 @@ namespace host::terminal {
 // Ansi8: the Linux console, whose bright foregrounds are bold and whose
 // backgrounds are the eight dark colours only.
 enum class Colours : uint8_t { Ansi8, Ansi16, Indexed256, TrueColour };
-// How finely a graphics cell is cut: 1 x 2 half blocks, 2 x 2 quadrants or
-// 2 x 3 sextants (many fonts lack the sextants).
-enum class Blocks : uint8_t { Halves, Quadrants, Sextants };
+// How finely a graphics cell is cut: 1 x 2 half blocks, 2 x 2 quadrants,
+// 2 x 3 sextants (many fonts lack the sextants) or 2 x 4 braille dots.
+enum class Blocks : uint8_t { Halves, Quadrants, Sextants, Braille };
 
 // A cell as the terminal shows it; colours are what the terminal was sent
 // (0xRRGGBB, or an index of its 256 or 16 colours).
