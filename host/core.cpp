@@ -470,7 +470,7 @@ Ending DecideEnding(double hold, bool byItself, const Screen& last, int code) {
   Ending e;
   e.seconds = hold;
   e.hold = hold != 0 && byItself && ShowsSomething(last);
-  e.cue = "ended, exit code " + std::to_string(code) + ": press a key or close";
+  e.cue = "ended, exit code " + std::to_string(code);
   return e;
 }
 

@@ -38,7 +38,7 @@ void Queue(const std::vector<script::Group>& groups);
 struct Ending {
   bool hold = false;    // keep the last screen until a key, a click or `seconds`
   double seconds = -1;  // --hold=S; < 0 until a key or click
-  std::string cue;      // "ended, exit code 0: press a key or close"
+  std::string cue;      // "ended, exit code 0"; the front end adds how to go on
 };
 // The rule itself: a screen is held only when it shows something and the
 // program ended by itself (not by a break, a closed window or lost input).

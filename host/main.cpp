@@ -59,14 +59,17 @@ std::unique_ptr<FrontEnd> Choose(const Options& o, const ProgramInfo& info, std:
     case Display::Terminal: return Terminal(o, info, why);
     case Display::Auto: break;
   }
-#ifdef VOLTRIX_HAVE_WINDOW
-  if (WindowAvailable()) {
-    if (auto fe = MakeWindow(o, info)) return fe;
-    // Asked for by the environment, yet it failed: say so once, then go on.
-    if (HaveTerminal()) ErrorLine(std::string(info.name) + ": no window (" + WindowProblem() + "); using the terminal");
-  }
-#endif
+#ifdef VOLTRIX_WINDOW_SDL
+  // No window where one was built for: say why once, then go on in the terminal.
+  if (auto fe = MakeWindow(o, info)) return fe;
+  const std::string noWindow = "no window (" + WindowProblem() + ")";
+  std::unique_ptr<FrontEnd> fe = Terminal(o, info, why);
+  if (fe) ErrorLine(std::string(info.name) + ": " + noWindow + "; using the terminal");
+  if (!fe) why = noWindow + ", and " + why;
+  return fe;
+#else
   return Terminal(o, info, why);
+#endif
 }
 
 }  // namespace

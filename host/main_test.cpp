@@ -145,6 +145,23 @@ TEST_F(MainTest, WithoutATerminalTheTerminalFrontEndRefusesInOneLine) {
   EXPECT_EQ(boots, 0);
 }
 
+#ifdef VOLTRIX_WINDOW_SDL
+// No display and no terminal: one line says both.
+TEST_F(MainTest, WithoutADisplayOneLineSaysSo) {
+  std::vector<std::pair<const char*, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    unsetenv(name);
+  }
+  Outcome r = Main({});
+  for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "prog: no window (DISPLAY is not set), and the terminal front end needs a terminal on standard "
+                   "input and output; without one, run it with --headless --script=FILE\n");
+  EXPECT_EQ(boots, 0);
+}
+#endif
+
 // Whether a window or terminal keeps the last screen up once the program
 // has ended, and what it says then.
 TEST(Ending, HeldOnlyAfterAnEndOfItsOwnOnAScreenThatShowsSomething) {
@@ -182,7 +199,7 @@ TEST(Ending, HeldOnlyAfterAnEndOfItsOwnOnAScreenThatShowsSomething) {
     const core::Ending e = core::DecideEnding(c.hold, c.byItself, *c.screen, 3);
     EXPECT_EQ(e.hold, c.held) << c.what;
     EXPECT_EQ(e.seconds, c.hold) << c.what;
-    EXPECT_EQ(e.cue, "ended, exit code 3: press a key or close") << c.what;
+    EXPECT_EQ(e.cue, "ended, exit code 3") << c.what;
   }
 }
 

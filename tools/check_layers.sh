@@ -26,8 +26,8 @@ for f in $files; do
   hits=$(sed -e 's://.*$::' "$f" | grep -n -E "$calls")
   if [ -n "$hits" ]; then printf '%s\n' "$hits" | sed "s|^|$f:|"; bad=1; fi
 done
-# The include table: "folder: entries", an entry a folder (its own files, not
-# its subfolders') or one header.
+# The include table: "folder: entries" or "file: entries", an entry a folder
+# (its own files, not its subfolders') or one header.
 allowed=$(printf '%s\n' $files | awk -v table="$table" '
   BEGIN {
     while ((getline line < table) > 0) {
@@ -50,6 +50,7 @@ allowed=$(printf '%s\n' $files | awk -v table="$table" '
       inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
       if (inc !~ /\//) continue
       if (dir(inc) == d || (d, dir(inc)) in may || (d, inc) in may) continue
+      if ((f, dir(inc)) in may || (f, inc) in may) continue
       print f ":" lineno ": " d " may not include " inc " (" table ")"
     }
     close(f)

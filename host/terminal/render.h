@@ -77,8 +77,6 @@ int TerminfoEntryColours(std::string_view entry);
 // `name` "halves", "quadrants" or "sextants" if set; else halves on the Linux
 // console (its font has no quadrants) and quadrants elsewhere.
 Blocks ChooseBlocks(const char* name, const char* term = nullptr);
-// The half period of the PC's blinking: 16 frames at 60 Hz.
-constexpr int kBlinkMillis = 267;
 
 // Appends what brings the terminal from the renderer's last frame to
 // `screen`: nothing when nothing changed, else the changed cells (or boxes of

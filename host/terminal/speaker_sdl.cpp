@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "host/terminal/speaker.h"
-#include "host/window/sound.h"
+#include "host/sound/sound.h"
 
 namespace host::terminal::speaker {
 namespace {
@@ -15,23 +15,23 @@ std::atomic<bool> started{false};
 bool Start() {
   // The player's own thread loads SDL and opens the device at the first
   // sound, so a silent run never loads them.
-  window::sound::Open(false);
+  sound::Open(false);
   started = true;
   return true;
 }
 
 bool Play(int hz) {
-  if (!started || window::sound::Failed()) return false;
-  window::sound::Push(window::sound::Micros(), hz < 0 ? window::sound::kBeepEvent : hz);
+  if (!started || sound::Failed()) return false;
+  sound::Push(sound::Micros(), hz < 0 ? sound::kBeepEvent : hz);
   return true;
 }
 
 void Mute() {
-  if (started) window::sound::Mute();
+  if (started) sound::Mute();
 }
 
 void Stop() {
-  if (started.exchange(false)) window::sound::Close();
+  if (started.exchange(false)) sound::Close();
 }
 
 }  // namespace host::terminal::speaker

@@ -21,6 +21,7 @@
 
 #include "host/core.h"
 #include "host/frontend.h"
+#include "host/presenter.h"
 #include "host/terminal/detect.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/render.h"
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kIn = 0, kOut = 1;
 // At most about 30 redraws a second: a fast program never floods a slow link.
-constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr int64_t kFrameMicros = 33333;
 // A lone ESC is the Esc key once nothing has followed it for this long.
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
 // The terminal's answers about graphics come at once or not at all: a local
@@ -72,16 +73,11 @@ struct State {
   std::mutex output;
   bool aborted = false;
 
-  // Between the program's thread and the user's, under `mutex`.
-  std::mutex mutex;
-  Screen presented;
-  bool fresh = false;
-  bool beep = false;
-  std::atomic<bool> finished{false};
-  int exitCode = 0;
+  // Between the program's thread and the user's: the screens, the end.
+  presenter::State view;
+  std::atomic<bool> beep{false};
 
   // The user's thread only.
-  Screen screen;
   Renderer renderer;
   std::string input;   // bytes not yet decoded
   bool inputOpen = true;
@@ -89,10 +85,8 @@ struct State {
   int cols = kCols, rows = kRows;
   Capabilities caps;
   bool messageShown = false;
-  bool holding = false, holdOver = false;
-  core::Ending ending;
+  Clock::time_point start{};
   Clock::time_point lastByte{};
-  Clock::time_point nextBlink{};
 
   void Reset() {
     haveSaved = 0;
@@ -100,19 +94,15 @@ struct State {
     resized = 0;
     continued = 0;
     wakeRead = wakeWrite = -1;
-    presented = Screen{};
-    aborted = fresh = beep = false;
-    finished = false;
-    exitCode = 0;
-    screen = Screen{};
+    aborted = beep = false;
     renderer = Renderer{};
     input.clear();
     inputOpen = true;
-    mouseOn = messageShown = holding = holdOver = false;
-    ending = core::Ending{};
+    mouseOn = messageShown = false;
     cols = kCols, rows = kRows;
     caps = Capabilities{};
-    lastByte = nextBlink = {};
+    start = Clock::now();
+    lastByte = {};
   }
 };
 
@@ -283,7 +273,7 @@ std::string ResizeHint() {
 std::string Cue() {
   const int below = g.renderer.originRow + g.renderer.areaRows;
   const int row = below < g.rows ? below : below - 1;
-  std::string text = " " + g.ending.cue;
+  std::string text = " " + g.view.ending.cue;
   text.resize(kCols, ' ');
   return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(g.renderer.originCol + 1) + "H\x1b[0;7m" + text +
          "\x1b[0m\x1b[?25l";
@@ -300,7 +290,7 @@ void Draw(const char* programName) {
     out += "\x1b[0m\x1b[2J\x1b[H";
     out += std::string(programName) + " needs an 80 x 25 terminal; this one is " + std::to_string(g.cols) + " x " +
            std::to_string(g.rows) + ".\r\n" + ResizeHint() + ".\r\n";
-    out += g.holding ? g.ending.cue : "Until then keys are not passed on; Ctrl-C ends the program.";
+    out += g.view.holding ? g.view.ending.cue : "Until then keys are not passed on; Ctrl-C ends the program.";
     Output(out);
     return;
   }
@@ -309,19 +299,21 @@ void Draw(const char* programName) {
   // Mouse reports only while the program drives a mouse (some prompts take
   // a click with the pointer hidden): otherwise the user's own mouse keeps
   // selecting text.
-  const bool mouse = (g.screen.pointer.visible || g.screen.pointer.inUse) && !g.holding;
+  const Screen& screen = g.view.shown;
+  const bool mouse = (screen.pointer.visible || screen.pointer.inUse) && !g.view.holding;
   if (mouse != g.mouseOn) {
     g.mouseOn = mouse;
     out += g.mouseOn ? kMouseOn : kMouseOff;
   }
-  RenderFrame(g.renderer, g.screen, out);
-  if (g.holding && g.ending.hold) out += "\x1b[?2026h" + Cue() + "\x1b[?2026l";
+  g.renderer.blinkOff = !g.view.phase.blinkOn;
+  RenderFrame(g.renderer, screen, out);
+  if (g.view.holding && g.view.ending.hold) out += "\x1b[?2026h" + Cue() + "\x1b[?2026l";
   Output(out);
 }
 
 void Deliver(const Decoded& d) {
-  if (g.holding) {
-    if (d.kind == Decoded::Kind::Key || (d.kind == Decoded::Kind::Mouse && d.press)) g.holdOver = true;
+  if (g.view.finished) {
+    if (d.kind == Decoded::Kind::Key || (d.kind == Decoded::Kind::Mouse && d.press)) presenter::EndHold(g.view);
     return;
   }
   if (d.kind == Decoded::Kind::Key) {
@@ -339,7 +331,7 @@ void Deliver(const Decoded& d) {
   if (d.kind != Decoded::Kind::Mouse || !Fits()) return;
   InputEvent ev;
   ev.button = d.button;
-  CellToPixel(g.renderer, g.screen, d.col, d.row, ev.x, ev.y);
+  CellToPixel(g.renderer, g.view.shown, d.col, d.row, ev.x, ev.y);
   if (d.press) {
     ev.type = InputEvent::Type::Move;
     core::PostEvent(ev);
@@ -361,8 +353,8 @@ void ReadInput() {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // End of input or a hang-up: nobody is there to answer the program.
   g.inputOpen = false;
-  if (g.holding) {
-    g.holdOver = true;
+  if (g.view.finished) {
+    presenter::EndHold(g.view);
   } else {
     core::PostQuit();
   }
@@ -379,14 +371,14 @@ void DecodeInput() {
   }
 }
 
+int64_t Now() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - g.start).count(); }
+
 int MillisUntil(Clock::time_point t) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
   return static_cast<int>(std::clamp<int64_t>(left + 1, 0, 1000000));
 }
 
-void Loop(const Options& options, const char* programName) {
-  Clock::time_point lastDraw{}, holdEnd{};
-  bool dirty = true;
+void Loop(const char* programName) {
   for (;;) {
     if (g.continued) {
       g.continued = 0;
@@ -398,52 +390,23 @@ void Loop(const Options& options, const char* programName) {
       MeasureSize();
       g.renderer.valid = false;
       g.messageShown = false;
-      dirty = true;
+      g.view.redraw = true;
     }
-    // Read before the screen is taken: the program's last screen came first.
-    const bool finished = g.finished;
-    bool beep = false;
-    {
-      std::lock_guard<std::mutex> lock(g.mutex);
-      if (g.fresh) {
-        g.screen = g.presented;
-        g.fresh = false;
-        dirty = true;
-      }
-      std::swap(beep, g.beep);
-    }
-    if (beep) Output("\a");
-    if (!g.holding && finished) {
-      g.holding = true;
-      g.ending = core::EndingOfRun();
-      g.holdOver = !g.ending.hold || (options.hold < 0 && !g.inputOpen);
-      holdEnd = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(std::max(0.0, options.hold) * 1000));
-      dirty = true;
-    }
-    if (g.renderer.blinking && Clock::now() >= g.nextBlink) {
-      g.renderer.blinkOff = !g.renderer.blinkOff;
-      g.nextBlink = Clock::now() + std::chrono::milliseconds(kBlinkMillis);
-      dirty = true;
-    }
-    // The last screen is drawn at once, whatever the rate.
-    if (dirty && (g.holding || Clock::now() - lastDraw >= kFrameInterval)) {
+    if (g.beep.exchange(false)) Output("\a");
+    int64_t now = Now();
+    // Nobody is there to let a screen held until a key go.
+    if (presenter::Update(g.view, now) && g.view.ending.seconds < 0 && !g.inputOpen) presenter::EndHold(g.view);
+    if (presenter::DrawDue(g.view, now)) {
       Draw(programName);
-      lastDraw = Clock::now();
-      dirty = false;
+      presenter::Drawn(g.view, now);
     }
-    if (g.holding && (g.holdOver || (options.hold > 0 && Clock::now() >= holdEnd))) return;
-    if (!g.renderer.blinking) {
-      // Blinking that starts again starts shown.
-      g.renderer.blinkOff = false;
-      g.nextBlink = Clock::now() + std::chrono::milliseconds(kBlinkMillis);
-    }
+    if (presenter::Over(g.view, now)) return;
 
     int timeout = -1;
     auto sooner = [&](int ms) { timeout = timeout < 0 ? ms : std::min(timeout, ms); };
-    if (dirty) sooner(MillisUntil(lastDraw + kFrameInterval));
+    const int64_t wake = presenter::WakeAt(g.view, now);
+    if (wake >= 0) sooner(static_cast<int>(std::clamp<int64_t>((wake - now + 999) / 1000, 0, 1000000)));
     if (!g.input.empty()) sooner(MillisUntil(g.lastByte + kEscTimeout));
-    if (g.holding && options.hold > 0) sooner(MillisUntil(holdEnd));
-    if (g.renderer.blinking) sooner(MillisUntil(g.nextBlink));
     pollfd fds[2] = {{g.wakeRead, POLLIN, 0}, {g.inputOpen ? kIn : -1, POLLIN, 0}};
     if (poll(fds, 2, timeout) > 0) {
       if (fds[0].revents & POLLIN) {
@@ -459,7 +422,7 @@ void Loop(const Options& options, const char* programName) {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd(const Options& options, const ProgramInfo& info) : options_(options), name_(info.name) {}
+  TerminalFrontEnd(const Options& options, const ProgramInfo& info) : name_(info.name) { (void)options; }
 
   int Run(const std::function<int()>& program) override {
     g.Reset();
@@ -473,6 +436,7 @@ class TerminalFrontEnd : public FrontEnd {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     g.wakeRead = wake[0], g.wakeWrite = wake[1];
+    g.view.Reset({kFrameMicros, false, "press a key", Wake});
     const char* term = std::getenv("TERM");
     g.renderer.colours = ChooseColours(std::getenv("COLORTERM"), term, TerminfoColours(term));
     g.renderer.blocks = ChooseBlocks(std::getenv("VOLTRIX_BLOCKS"), term);
@@ -493,14 +457,10 @@ class TerminalFrontEnd : public FrontEnd {
     sigemptyset(&blocked);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    std::thread thread([&program] {
-      g.exitCode = program();
-      g.finished = true;
-      Wake();
-    });
+    std::thread thread([&program] { presenter::Finished(g.view, program()); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 
-    Loop(options_, name_);
+    Loop(name_);
     RestoreTerminal();
     RemoveHandlers();
     thread.join();
@@ -508,29 +468,18 @@ class TerminalFrontEnd : public FrontEnd {
     close(g.wakeRead);
     close(g.wakeWrite);
     g.wakeRead = g.wakeWrite = -1;
-    return g.exitCode;
+    std::lock_guard<std::mutex> lock(g.view.lock);
+    return g.view.exitCode;
   }
 
-  void Present(const Screen& screen) override {
-    bool wake;
-    {
-      std::lock_guard<std::mutex> lock(g.mutex);
-      g.presented = screen;
-      wake = !g.fresh;  // else the last one has not been taken: the UI is awake
-      g.fresh = true;
-    }
-    if (wake) Wake();
-  }
+  void Present(const Screen& screen) override { presenter::Present(g.view, screen); }
 
   void ToneOn(int hz) override { speaker::Play(hz); }
   void ToneOff() override { speaker::Play(0); }
 
   void Beep() override {
     if (speaker::Play(-1)) return;
-    {
-      std::lock_guard<std::mutex> lock(g.mutex);
-      g.beep = true;
-    }
+    g.beep = true;
     Wake();
   }
 
@@ -545,7 +494,6 @@ class TerminalFrontEnd : public FrontEnd {
   bool RealTime() const override { return true; }
 
  private:
-  Options options_;
   const char* name_;
 };
 

@@ -1,16 +1,10 @@
 // The terminal front end: the key decoder, the cell renderer, and whole runs
 // of a tiny program in a pseudo-terminal (keys in, screen out, the terminal's
 // modes after every way out).
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,118 +22,13 @@
 #include "host/frontend.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/render.h"
+#include "tests/support/pty.h"
+#include "tests/support/vt.h"
 
 namespace host::terminal {
 namespace {
 
-// ---------------------------------------------------------------- a screen reader
-
-// Just enough of a terminal to read back what the front end writes: cursor
-// moves, erase, visibility of the cursor, the alternate screen, UTF-8 text.
-// Colours are ignored.
-struct Vt {
-  int cols, rows;
-  std::vector<std::u32string> lines;
-  int col = 0, row = 0;
-  bool cursorVisible = true;
-  bool alternate = false;
-  std::vector<std::u32string> shell;     // the main screen while the alternate one shows
-  std::vector<std::u32string> lastAlternate;  // what the alternate screen showed when it was left
-  int shellCol = 0, shellRow = 0;
-  std::string pending;  // an incomplete sequence or character
-
-  Vt(int c, int r) : cols(c), rows(r), lines(r, std::u32string(c, U' ')) {}
-
-  static std::string Text(const std::vector<std::u32string>& screen, int r, int width, int from = 0) {
-    std::string out;
-    for (int c = from; c < from + width; ++c) out += Utf8(screen[r][c]);
-    return out;
-  }
-  std::string Line(int r, int width, int from = 0) const { return Text(lines, r, width, from); }
-
-  static std::string Utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xc0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-      s += static_cast<char>(0xe0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      s += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-      s += static_cast<char>(0xf0 | (c >> 18));
-      s += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-      s += static_cast<char>(0x80 | (c & 0x3f));
-    }
-    return s;
-  }
-
-  void LineFeed() {
-    if (++row < rows) return;
-    row = rows - 1;
-    lines.erase(lines.begin());
-    lines.emplace_back(cols, U' ');
-  }
-
-  void Csi(const std::string& params, char final) {
-    if (final == 'H') {
-      int r = 1, c = 1;
-      std::sscanf(params.c_str(), "%d;%d", &r, &c);
-      row = std::clamp(r, 1, rows) - 1;
-      col = std::clamp(c, 1, cols) - 1;
-    } else if (final == 'J' && params == "2") {
-      for (auto& l : lines) l.assign(cols, U' ');
-    } else if ((final == 'h' || final == 'l') && params == "?25") {
-      cursorVisible = final == 'h';
-    } else if (final == 'h' && params == "?1049" && !alternate) {
-      alternate = true;
-      shell = lines, shellCol = col, shellRow = row;
-      for (auto& l : lines) l.assign(cols, U' ');
-    } else if (final == 'l' && params == "?1049" && alternate) {
-      alternate = false;
-      lastAlternate = lines;
-      lines = shell, col = shellCol, row = shellRow;
-    }
-  }
-
-  void Feed(const std::string& bytes) {
-    pending += bytes;
-    size_t i = 0;
-    while (i < pending.size()) {
-      const auto b = static_cast<unsigned char>(pending[i]);
-      if (b == 0x1b) {
-        if (i + 1 >= pending.size()) break;
-        if (pending[i + 1] != '[') {
-          i += 2;
-          continue;
-        }
-        size_t j = i + 2;
-        while (j < pending.size() && !(pending[j] >= 0x40 && pending[j] <= 0x7e)) ++j;
-        if (j >= pending.size()) break;
-        Csi(pending.substr(i + 2, j - i - 2), pending[j]);
-        i = j + 1;
-      } else if (b == '\r') {
-        col = 0, ++i;
-      } else if (b == '\n') {
-        LineFeed(), ++i;
-      } else if (b < 0x20) {
-        ++i;
-      } else {
-        const size_t len = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
-        if (i + len > pending.size()) break;
-        char32_t c = len == 1 ? b : b & (0x3f >> (len - 1));
-        for (size_t k = 1; k < len; ++k) c = c << 6 | (pending[i + k] & 0x3f);
-        if (col >= cols) col = 0, LineFeed();
-        lines[row][col++] = c;
-        i += len;
-      }
-    }
-    pending.erase(0, i);
-  }
-};
+using test_support::Vt;
 
 // ---------------------------------------------------------------- the decoder
 
@@ -578,146 +467,33 @@ const ProgramInfo kInfo{"tiny", "test machine", "TINY.EXE", "q ends", Boot};
 
 std::string Row(const std::string& text) { return text + std::string(kCols - text.size(), ' '); }
 
-// One run of the tiny program under host::Main in a pseudo-terminal. The
-// child acts as a shell would: the program runs in a process group of its
-// own in the foreground, so that a stop signal really stops it.
-struct PtyRun {
-  int master = -1, slave = -1;
-  pid_t shell = -1, program = -1;
-  std::string dir, output;
-  termios before{};
-  Vt vt;
-  int left = 0, top = 0;  // where the machine's screen sits: in the middle
-
-  explicit PtyRun(std::vector<std::string> options, int cols = 100, int rows = 30, bool noInput = false,
-                  const std::string& script = "key x\n", const std::vector<std::string>& env = {})
-      : vt(cols, rows) {
-    Place(cols, rows);
+// The run's own folder, with the script in it, made before the run starts.
+struct RunDir {
+  std::string dir;
+  RunDir(const std::string& script) {
     char tmpl[] = "/tmp/terminal_test.XXXXXX";
     dir = mkdtemp(tmpl);
     std::ofstream(dir + "/script") << script;
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols), ws.ws_row = static_cast<unsigned short>(rows);
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return;
-    tcgetattr(slave, &before);
-    int report[2];
-    if (pipe(report) != 0) return;
+  }
+  ~RunDir() { std::filesystem::remove_all(dir); }
+};
+
+// One run of the tiny program under host::Main in a pseudo-terminal.
+struct PtyRun : RunDir, test_support::Pty {
+  explicit PtyRun(std::vector<std::string> options, int cols = 100, int rows = 30, bool noInput = false,
+                  const std::string& script = "key x\n", const std::vector<std::string>& env = {})
+      : RunDir(script), Pty([this, options] { return Child(options); }, {cols, rows}, noInput, env) {}
+
+  int Child(const std::vector<std::string>& options) const {
     std::vector<std::string> args = {"tiny", "--terminal", "--script=" + dir + "/script",
                                      "--screen=" + dir + "/screen.txt", "--data-dir=" + dir};
     args.insert(args.end(), options.begin(), options.end());
-    shell = fork();
-    if (shell == 0) {
-      close(master);
-      close(report[0]);
-      login_tty(slave);
-      const pid_t child = fork();
-      if (child == 0) {
-        signal(SIGTTOU, SIG_IGN);
-        setpgid(0, 0);
-        tcsetpgrp(0, getpid());
-        signal(SIGTTOU, SIG_DFL);
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        unsetenv("TMUX");
-        setenv("TERM", "xterm", 1);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        if (noInput) dup2(open("/dev/null", O_RDONLY), 0);
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        _exit(Main(static_cast<int>(argv.size()), argv.data(), tiny::kInfo));
-      }
-      (void)!write(report[1], &child, sizeof child);
-      int status = 0;
-      waitpid(child, &status, 0);
-      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-    }
-    close(report[1]);
-    (void)!read(report[0], &program, sizeof program);
-    close(report[0]);
-    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return Main(static_cast<int>(argv.size()), argv.data(), tiny::kInfo);
   }
 
-  ~PtyRun() {
-    if (shell > 0 && waitpid(shell, nullptr, WNOHANG) == 0) {
-      kill(program, SIGKILL);
-      waitpid(shell, nullptr, 0);
-    }
-    close(master);
-    close(slave);
-    std::filesystem::remove_all(dir);
-  }
-
-  void Pump(int ms) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(master, buffer, sizeof buffer)) > 0) {
-      output.append(buffer, static_cast<size_t>(n));
-      vt.Feed(std::string(buffer, static_cast<size_t>(n)));
-    }
-  }
-
-  // Reads the output until `done` holds; false if it never does.
-  template <typename Done>
-  bool Until(Done done) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      Pump(20);
-    }
-    return true;
-  }
-
-  void Place(int cols, int rows) {
-    left = cols >= kCols && rows >= kRows ? (cols - kCols) / 2 : 0;
-    top = cols >= kCols && rows >= kRows ? (rows - kRows) / 2 : 0;
-  }
-
-  void Resize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols), ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master, TIOCSWINSZ, &ws);  // the program's group gets SIGWINCH
-    vt = Vt(cols, rows);
-    vt.alternate = true;
-    Place(cols, rows);
-  }
-
-  // A row of the machine's screen as the terminal shows it.
-  std::string Row(int row) const { return vt.Line(top + row, std::min(kCols, vt.cols), left); }
-
-  bool Shows(int row, const std::string& text) {
-    return Until([&] { return Row(row).rfind(text, 0) == 0; });
-  }
-
-  // A line of the terminal itself.
-  bool ShowsLine(int line, const std::string& text) {
-    return Until([&] { return vt.Line(line, vt.cols).find(text) != std::string::npos; });
-  }
-
-  void Type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-
-  // The shell's exit code: the program's, or 128 + the signal that ended it.
-  int Wait() {
-    int status = -1;
-    Until([&] { return waitpid(shell, &status, WNOHANG) == shell; });
-    Pump(0);
-    shell = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  termios Modes() const {
-    termios t{};
-    tcgetattr(master, &t);
-    return t;
-  }
-
-  bool Stopped() const {
-    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    return state == "T";
-  }
+  void Type(const std::string& bytes) { ASSERT_TRUE(Pty::Type(bytes)); }
 };
 
 void ExpectModesAsBefore(const termios& now, const termios& before) {
@@ -806,7 +582,7 @@ TEST(TerminalRun, ClicksLandOnTheZ100sPixels) {
 // After the program has ended by itself its last screen stays, with a line
 // that says so: below it where the terminal has room, else over its last row.
 TEST(TerminalRun, HoldsTheLastScreenUntilAKeyAndSaysSo) {
-  const std::string cue = " ended, exit code 7: press a key or close";
+  const std::string cue = " ended, exit code 7: press a key";
   struct Case {
     int cols, rows, cueLine;
   } cases[] = {{100, 30, 27}, {80, 25, 24}};

@@ -12,7 +12,7 @@
 #include "host/core.h"
 #include "host/files.h"
 #include "host/script.h"
-#include "host/window/picture.h"
+#include "host/picture/picture.h"
 
 // The page's side (glue.js).
 extern "C" {
@@ -35,7 +35,7 @@ struct State {
   bool ended = false;
   int exitCode = 0;
   double startMs = 0;
-  window::Phase phase;
+  presenter::Phase phase;
   std::vector<uint32_t> frame;  // composed, 0xAARRGGBB
   std::vector<uint8_t> rgba;    // the canvas's byte order
   void Reset() { *this = State{}; }
@@ -52,7 +52,7 @@ bool FilesSettled() {
                       [](const files::Handle& h) { return h.fd >= 0; });
 }
 
-void ToCanvas(const window::Rect& r) {
+void ToCanvas(const picture::Rect& r) {
   const Screen& s = state.shown;
   for (int y = r.y; y < r.y + r.h; ++y) {
     for (int x = r.x; x < r.x + r.w; ++x) {
@@ -71,9 +71,9 @@ void ToCanvas(const window::Rect& r) {
 
 // After the end the picture stands still, as the last screen the program
 // left: no cursor, blinking characters shown.
-window::Phase PhaseNow() {
-  if (state.ended) return window::Phase{false, true};
-  return window::PhaseAt(Micros());
+presenter::Phase PhaseNow() {
+  if (state.ended) return presenter::kEndedPhase;
+  return presenter::PhaseAt(Micros());
 }
 
 class Page : public FrontEnd {
@@ -93,8 +93,8 @@ class Page : public FrontEnd {
     state.shown = screen;
     state.haveScreen = true;
     state.frameStale = true;
-    state.cursorShown = window::CursorShown(screen);
-    state.blinkShown = window::BlinkShown(screen);
+    state.cursorShown = presenter::CursorShown(screen);
+    state.blinkShown = presenter::BlinkShown(screen);
     web_request_draw();
   }
   void ToneOn(int hz) override { web_sound(hz); }
@@ -124,23 +124,23 @@ double Draw() {
     state.shown.cursor.visible = false;
     state.cursorShown = state.blinkShown = false;
   }
-  const window::Phase phase = PhaseNow();
+  const presenter::Phase phase = PhaseNow();
   const size_t n = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
   if (state.frameStale) {
     state.frameStale = false;
     state.phase = phase;
-    window::Compose(s, phase, state.frame);
+    picture::Compose(s, phase, state.frame);
     state.rgba.resize(n * 4);
-    ToCanvas(window::Rect{0, 0, s.width, s.height});
+    ToCanvas(picture::Rect{0, 0, s.width, s.height});
   } else if (!(phase == state.phase)) {
     state.phase = phase;
-    for (const window::Rect& r : window::ComposePhase(s, phase, state.frame)) {
+    for (const picture::Rect& r : picture::ComposePhase(s, phase, state.frame)) {
       if (r.w > 0 && r.h > 0) ToCanvas(r);
     }
   }
   if (state.ended) return -1;
   const int64_t now = Micros();
-  const int64_t next = window::NextPhaseChange(now, state.cursorShown, state.blinkShown);
+  const int64_t next = presenter::NextPhaseChange(now, state.cursorShown, state.blinkShown);
   return next < 0 ? -1 : (next - now) / 1000.0;
 }
 

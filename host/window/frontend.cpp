@@ -3,7 +3,7 @@
 // not be opened.
 #include <cstdlib>
 
-#include "host/window/sound.h"
+#include "host/sound/sound.h"
 #include "host/window/window.h"
 
 namespace host {
@@ -16,13 +16,13 @@ class Window : public FrontEnd {
   void Present(const Screen& screen) override { window::Present(screen); }
   void ToneOn(int hz) override { Sound(hz); }
   void ToneOff() override { Sound(0); }
-  void Beep() override { Sound(window::sound::kBeepEvent); }
+  void Beep() override { Sound(sound::kBeepEvent); }
   // The process ends on this thread: the speaker stops first.
-  void Abort() override { window::sound::Mute(); }
+  void Abort() override { sound::Mute(); }
   bool RealTime() const override { return true; }
 
  private:
-  static void Sound(int hz) { window::sound::Push(window::sound::Micros(), hz); }
+  static void Sound(int hz) { sound::Push(sound::Micros(), hz); }
 };
 
 const char* Env(const char* name) {
@@ -39,7 +39,7 @@ bool WindowAvailable() { return Env("SDL_VIDEODRIVER") || Env("DISPLAY") || Env(
 std::unique_ptr<FrontEnd> MakeWindow(const Options& options, const ProgramInfo& info) {
   problem.clear();
   if (!WindowAvailable()) {
-    problem = "no display (DISPLAY is not set)";
+    problem = "DISPLAY is not set";
     return nullptr;
   }
   switch (window::Open(options, info)) {

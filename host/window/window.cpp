@@ -17,11 +17,12 @@
 #include "host/core.h"
 #include "host/dump.h"
 #include "host/window/keys.h"
-#include "host/window/sdl.h"
-#include "host/window/sound.h"
+#include "host/sdl/sdl.h"
+#include "host/sound/sound.h"
 
 namespace host::window {
 
+using namespace picture;
 using sdl::api;
 
 State& state = *new State;
@@ -36,36 +37,30 @@ void State::Reset() {
   scaling = Scaling::Sharp;
   settingsPath.clear();
   saved = settings::Settings{};
-  shown = Screen{};
-  haveScreen = cursorShown = blinkShown = false;
   frame.clear();
   previous.clear();
-  phase = Phase{};
-  frameStale = drawAll = true;
-  phaseStale = false;
   scaler = Scaler{};
   picture = Rect{};
   outW = outH = surfaceW = surfaceH = 0;
   border = -1;
-  start = lastDraw = 0;
-  fullScreen = quitPosted = holdOver = hostCursorHidden = soundReported = false;
+  start = 0;
+  fullScreen = quitPosted = hostCursorHidden = soundReported = false;
   mouseX = mouseY = -1;
+  focused = true;
+  focusJustCame = false;
+  focusCameAt = 0;
+  focusButton = 0;
   title.clear();
   banner.clear();
   notice.clear();
   noticeUntil = -1;
-  std::lock_guard<std::mutex> guard(lock);
-  pending = Screen{};
-  fresh = false;
-  wakePending = false;
-  finished = false;
-  exitCode = 0;
 }
 
 namespace {
 
 constexpr int64_t kFrameMicros = 16667;     // draw at most 60 times a second
-constexpr int64_t kIdleMicros = 1000000;    // wake now and then all the same
+// A press this soon after the focus came is the click that brought it.
+constexpr uint32_t kFocusClickMs = 300;
 constexpr int64_t kNoticeMicros = 2000000;  // "saved NAME" stays this long
 // Until the first screen: the PC's and the Z-100's 640-pixel-wide frames.
 constexpr int kNominalWidth = 640;
@@ -76,7 +71,6 @@ constexpr double kDesktopShare = 0.9;
 int64_t Now() { return sound::Micros() - state.start; }
 
 void Wake() {
-  if (state.wakePending.exchange(true)) return;
   SDL_Event ev{};
   ev.type = state.wakeEvent;
   api.PushEvent(&ev);
@@ -94,21 +88,9 @@ const char* DisplayDrivers() {
 }
 
 bool HasPicture() {
-  const Screen& s = state.shown;
-  return state.haveScreen && s.width > 0 && s.height > 0 &&
+  const Screen& s = state.view.shown;
+  return state.view.haveScreen && s.width > 0 && s.height > 0 &&
          s.pixels.size() >= static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
-}
-
-void TakeScreen() {
-  state.wakePending = false;
-  std::lock_guard<std::mutex> guard(state.lock);
-  if (!state.fresh) return;
-  std::swap(state.shown, state.pending);
-  state.fresh = false;
-  state.haveScreen = true;
-  state.cursorShown = CursorShown(state.shown);
-  state.blinkShown = BlinkShown(state.shown);
-  state.frameStale = true;
 }
 
 void ShowTitle() {
@@ -159,31 +141,31 @@ void MeasureView(const SDL_Surface* out) {
 // change of the window), so that a blinking cursor or a count going up costs
 // next to nothing.
 void Draw() {
-  state.lastDraw = Now();
+  presenter::State& view = state.view;
+  const bool screenStale = view.screenStale, phaseStale = view.phaseStale, redraw = view.redraw;
+  presenter::Drawn(view, Now());
   SDL_Surface* out = api.GetWindowSurface(state.window);
   if (!out) return;
-  const Screen& s = state.shown;
+  const Screen& s = view.shown;
   bool picture = HasPicture();
-  bool all = state.drawAll || out->w != state.surfaceW || out->h != state.surfaceH;
+  bool all = redraw || out->w != state.surfaceW || out->h != state.surfaceH;
   if (all) MeasureView(out);
   std::vector<Rect> regions;
-  if (picture && state.frameStale) {
+  if (picture && screenStale) {
     bool sameSize = state.frame.size() == static_cast<size_t>(s.width) * static_cast<size_t>(s.height) &&
                     state.scaler.frameW == s.width && state.scaler.frameH == s.height;
     std::swap(state.frame, state.previous);
-    Compose(s, state.phase, state.frame);
+    Compose(s, view.phase, state.frame);
     if (!sameSize) all = true;
     else regions.push_back(Changed(state.previous, state.frame, s.width, s.height));
-  } else if (picture && state.phaseStale) {
-    regions = ComposePhase(s, state.phase, state.frame);
+  } else if (picture && phaseStale) {
+    regions = ComposePhase(s, view.phase, state.frame);
   }
-  state.frameStale = state.phaseStale = false;
   Rect fit = picture ? Fit(s.width, s.height, s.aspect, s.border >= 0, state.outW, state.outH, state.scaling) : Rect{};
   int border = picture && s.border >= 0 ? static_cast<int>(s.palette[s.border & 15] & 0xFFFFFF) : -1;
   all = all || fit != state.picture || border != state.border;
   state.picture = fit;
   state.border = border;
-  state.drawAll = false;
   if (picture) Prepare(state.scaler, state.scaling, s.width, s.height, fit);
   if (!all) {
     regions.erase(std::remove_if(regions.begin(), regions.end(), [](const Rect& r) { return r.w < 1 || r.h < 1; }),
@@ -237,7 +219,7 @@ void Draw() {
 // Window coordinates to the machine pixel under them, where the screen is
 // shown now (its draw may still be due); false before the first screen.
 bool MachinePoint(int wx, int wy, int& x, int& y) {
-  const Screen& s = state.shown;
+  const Screen& s = state.view.shown;
   if (!HasPicture()) return false;
   int ww = 1, wh = 1, ow = 1, oh = 1;
   api.GetWindowSize(state.window, &ww, &wh);
@@ -298,14 +280,15 @@ bool WriteRgbPng(const std::vector<uint32_t>& pixels, int w, int h, const std::s
 
 void Screenshot() {
   if (!HasPicture()) return;
-  if (state.frameStale || state.phaseStale) Draw();  // the picture as it is now
+  if (state.view.screenStale || state.view.phaseStale) Draw();  // the picture as it is now
   std::string name = ScreenshotName();
   // The picture as seen: the frame with its overlays at the window's scale
   // and shape, without the band and the bars.
   std::vector<uint32_t> seen;
   int w = 0, h = 0;
-  SeenPicture(state.frame, state.shown.width, state.shown.height, state.scaling, state.picture, seen, w, h);
-  bool ok = dump::WritePng(state.shown, name + ".png") && dump::WriteText(state.shown, name + ".txt") &&
+  const Screen& shown = state.view.shown;
+  SeenPicture(state.frame, shown.width, shown.height, state.scaling, state.picture, seen, w, h);
+  bool ok = dump::WritePng(shown, name + ".png") && dump::WriteText(shown, name + ".txt") &&
             WriteRgbPng(seen, w, h, name + "-seen.png");
   state.notice = ok ? "saved " + name : "cannot save " + name;
   state.noticeUntil = Now() + kNoticeMicros;
@@ -318,12 +301,12 @@ void ToggleFullScreen() {
   api.SetWindowFullscreen(state.window, state.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Without a window manager the size may change without an event: the
   // next draw measures the surface again.
-  state.drawAll = true;
+  state.view.redraw = true;
 }
 
 void CloseAsked() {
-  if (state.finished) {
-    state.holdOver = true;
+  if (state.view.finished) {
+    presenter::EndHold(state.view);
   } else if (!state.quitPosted) {
     // The program ends through its exit routines at its next wait.
     core::PostQuit();
@@ -343,8 +326,8 @@ void OnKey(const SDL_KeyboardEvent& k) {
   }
   KeyPress press = MapKey(k.keysym.sym, k.keysym.mod);
   if (press.key == Key::None) return;
-  if (state.finished) {
-    state.holdOver = true;
+  if (state.view.finished) {
+    presenter::EndHold(state.view);
     return;
   }
   InputEvent ev;
@@ -352,12 +335,35 @@ void OnKey(const SDL_KeyboardEvent& k) {
   core::PostEvent(ev);
 }
 
+// Whether a press only gave the window the focus: it came while another
+// window had it, or right after the focus came (a window manager hands the
+// focus over first, then the click). That click, press and release, is the
+// window's; the clicks after it are the program's.
+bool FocusingClick(const SDL_MouseButtonEvent& b) {
+  if (b.type == SDL_MOUSEBUTTONUP) {
+    if (state.focusButton != b.button) return false;
+    state.focusButton = 0;
+    return true;
+  }
+  bool focusing = !state.focused || (state.focusJustCame && b.timestamp - state.focusCameAt <= kFocusClickMs);
+  state.focusJustCame = false;
+  if (focusing) state.focusButton = b.button;
+  return focusing;
+}
+
+void OnFocus(const SDL_WindowEvent& w) {
+  state.focused = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+  state.focusJustCame = state.focused;
+  state.focusCameAt = w.timestamp;
+}
+
 void OnButton(const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
-  if (state.finished) {
-    if (b.type == SDL_MOUSEBUTTONDOWN) state.holdOver = true;
+  if (state.view.finished) {
+    if (b.type == SDL_MOUSEBUTTONDOWN) presenter::EndHold(state.view);
     return;
   }
+  if (FocusingClick(b)) return;
   int x, y;
   if (!MachinePoint(b.x, b.y, x, y)) return;
   PostMove(x, y);
@@ -373,64 +379,49 @@ void Handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT: CloseAsked(); break;
     case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        OnFocus(ev.window);
+      }
       // The pointer going in and out or the focus changing leave the picture as it is.
       if (ev.window.event != SDL_WINDOWEVENT_ENTER && ev.window.event != SDL_WINDOWEVENT_LEAVE &&
           ev.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
           ev.window.event != SDL_WINDOWEVENT_TAKE_FOCUS && ev.window.event != SDL_WINDOWEVENT_MOVED) {
-        state.drawAll = true;
+        state.view.redraw = true;
       }
       break;
     case SDL_KEYDOWN: OnKey(ev.key); break;
     case SDL_MOUSEMOTION: {
       int x, y;
-      if (!state.finished && MachinePoint(ev.motion.x, ev.motion.y, x, y)) PostMove(x, y);
+      if (!state.view.finished && MachinePoint(ev.motion.x, ev.motion.y, x, y)) PostMove(x, y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: OnButton(ev.button); break;
     default:
       // Take the screen at once, so that a click behind it lands on it.
-      if (ev.type == state.wakeEvent) TakeScreen();
+      if (ev.type == state.wakeEvent) presenter::Take(state.view);
       break;
   }
 }
 
-bool DrawDue() { return state.frameStale || state.phaseStale || state.drawAll; }
-
-// How long the loop may sleep: until the next blink that shows, the end of
-// the hold or of the notice, or the next draw a burst of screens held back.
-int TimeoutMs(int64_t now, int64_t holdEnd) {
-  int64_t until = now + kIdleMicros;
-  int64_t blink = NextPhaseChange(now, state.cursorShown, state.blinkShown);
-  if (blink >= 0) until = std::min(until, blink);
-  if (holdEnd >= 0) until = std::min(until, holdEnd);
-  if (state.noticeUntil >= 0) until = std::min(until, state.noticeUntil);
-  if (DrawDue()) until = std::min(until, state.lastDraw + kFrameMicros);
-  return static_cast<int>(std::clamp<int64_t>((until - now + 999) / 1000, 1, 1000));
-}
-
-// A held screen says so, in the title and over the picture.
-void BeginHold(const core::Ending& ending) {
-  state.banner = ending.cue;
-  state.drawAll = true;
-  ShowTitle();
+// How long the loop may sleep: until the presenter's next moment (a blink
+// that shows, the end of the hold, a draw a burst of screens held back) or
+// the end of the notice; -1 until an event.
+int TimeoutMs(int64_t now) {
+  int64_t until = presenter::WakeAt(state.view, now);
+  if (state.noticeUntil >= 0) until = until < 0 ? state.noticeUntil : std::min(until, state.noticeUntil);
+  if (until < 0) return -1;
+  return static_cast<int>(std::clamp<int64_t>((until - now + 999) / 1000, 0, 1 << 30));
 }
 
 void Loop() {
-  bool holding = false, leave = false;
-  int64_t holdEnd = -1;
   for (;;) {
-    TakeScreen();
     int64_t now = Now();
-    if (state.finished && !holding) {
-      holding = true;
-      core::Ending ending = core::EndingOfRun();
-      if (!ending.hold) {
-        leave = true;
-      } else {
-        if (ending.seconds > 0) holdEnd = now + static_cast<int64_t>(ending.seconds * 1e6);
-        BeginHold(ending);
-      }
+    if (presenter::Update(state.view, now) && state.view.ending.hold) {
+      // A held screen says so, in the title and over the picture.
+      state.banner = state.view.ending.cue;
+      state.view.redraw = true;
+      ShowTitle();
     }
     if (state.noticeUntil >= 0 && now >= state.noticeUntil) {
       state.notice.clear();
@@ -441,18 +432,10 @@ void Loop() {
       state.soundReported = true;
       ErrorLine(state.program + ": no sound device; the speaker stays silent");
     }
-    Phase phase = PhaseAt(now);
-    if ((phase.cursorOn != state.phase.cursorOn && state.cursorShown) ||
-        (phase.blinkOn != state.phase.blinkOn && state.blinkShown)) {
-      state.phaseStale = true;
-    }
-    state.phase = phase;
-    // The last screen is drawn before the window goes, however soon.
-    if (DrawDue() && (leave || now >= state.lastDraw + kFrameMicros)) Draw();
-    if (leave) return;
-    if (state.holdOver || (holdEnd >= 0 && now >= holdEnd)) return;
+    if (presenter::DrawDue(state.view, now)) Draw();
+    if (presenter::Over(state.view, now)) return;
     SDL_Event ev;
-    if (api.WaitEventTimeout(&ev, TimeoutMs(now, holdEnd))) {
+    if (api.WaitEventTimeout(&ev, TimeoutMs(now))) {
       do {
         Handle(ev);
       } while (api.PollEvent(&ev));
@@ -506,6 +489,7 @@ Failure Open(const Options& options, const ProgramInfo& info) {
   state.program = info.name ? info.name : "program";
   state.machine = info.machine ? info.machine : "";
   state.start = sound::Micros();
+  state.view.Reset({kFrameMicros, true, "press a key or close the window", Wake});
   if (!sdl::Load()) return Failure::NoLibrary;
   // Xlib takes the title in the user's character set (the dash is not ASCII).
   std::setlocale(LC_CTYPE, "");
@@ -547,13 +531,12 @@ int Run(const std::function<int()>& program) {
   std::thread worker([&program] {
     int code = program();
     sound::Push(sound::Micros(), 0);
-    state.exitCode = code;
-    state.finished = true;
-    Wake();
+    presenter::Finished(state.view, code);
   });
   Loop();
   worker.join();
-  return state.exitCode;
+  std::lock_guard<std::mutex> guard(state.view.lock);
+  return state.view.exitCode;
 }
 
 void Close() {
@@ -566,13 +549,6 @@ void Close() {
   if (sdl::Load()) api.Quit();
 }
 
-void Present(const Screen& screen) {
-  {
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.pending = screen;
-    state.fresh = true;
-  }
-  Wake();
-}
+void Present(const Screen& screen) { presenter::Present(state.view, screen); }
 
 }  // namespace host::window

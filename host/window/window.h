@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "host/frontend.h"
-#include "host/window/picture.h"
+#include "host/presenter.h"
+#include "host/picture/picture.h"
 #include "host/window/settings.h"
 
 namespace host::window {
+
+using picture::Rect;
+using picture::Scaler;
 
 struct State {
   Options options;
@@ -28,40 +32,34 @@ struct State {
   std::string settingsPath;
   settings::Settings saved;  // as loaded, written back when it changed
 
+  // The screens, the blink phase, the frame cap and the ending; its
+  // `redraw` asks for the whole window, not only what changed.
+  presenter::State view;
+
   // The user's thread.
-  Screen shown;
-  bool haveScreen = false;
-  bool cursorShown = false, blinkShown = false;
-  std::vector<uint32_t> frame;     // `shown` as it was last composed, 0xAARRGGBB
+  std::vector<uint32_t> frame;     // the view's screen as it was last composed, 0xAARRGGBB
   std::vector<uint32_t> previous;  // the frame composed before it
-  Phase phase;
-  bool frameStale = true;  // a new screen: `frame` must be composed again
-  bool phaseStale = false; // only the blinking cells must be composed again
-  bool drawAll = true;     // the whole window must be drawn again, not what changed
   Scaler scaler;
   Rect picture;            // where the frame went, output pixels
   int outW = 0, outH = 0;  // the part of the surface on the screen, from its top left
   int surfaceW = 0, surfaceH = 0;
   int border = -1;         // the colour of the band round it, 0xRRGGBB; -1 none
-  int64_t start = 0, lastDraw = 0;
+  int64_t start = 0;
   bool fullScreen = false;
   bool quitPosted = false;
-  bool holdOver = false;
   bool hostCursorHidden = false;
   bool soundReported = false;
   int mouseX = -1, mouseY = -1;  // the last position the machine was told
+  // Until a window manager says otherwise the window has the focus (without
+  // one, SDL gives it at once).
+  bool focused = true;
+  bool focusJustCame = false;
+  uint32_t focusCameAt = 0;  // SDL's milliseconds
+  uint8_t focusButton = 0;   // the button whose release ends a focusing click
   std::string title;             // as the window shows it now
   std::string banner;            // the line over the picture of a held screen
   std::string notice;            // "saved NAME", in the title for a while
   int64_t noticeUntil = -1;
-
-  // Shared with the program's thread.
-  std::mutex lock;
-  Screen pending;
-  bool fresh = false;
-  std::atomic<bool> wakePending{false};
-  std::atomic<bool> finished{false};
-  int exitCode = 0;  // read after the thread is joined
 
   void Reset();
 };

@@ -1,12 +1,13 @@
-// The window front end: the key table, the blink clock and the overlays, the
-// fit and scaling of the picture, the speaker's timing, and whole runs on
-// SDL's offscreen driver whose picture must equal the headless PNG.
+// The window front end: the key table, the first window's size, the
+// remembered settings, and whole runs on SDL's offscreen driver whose
+// picture must equal the headless PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/frontend.h"
 #include "host/test_api.h"
@@ -18,11 +19,12 @@
 #include <cmath>
 
 #include "host/window/keys.h"
-#include "host/window/picture.h"
-#include "host/window/sdl.h"
+#include "host/picture/picture.h"
+#include "host/sdl/sdl.h"
 #include "host/window/settings.h"
-#include "host/window/sound.h"
 #include "host/window/window.h"
+#include "platform/z100/z100.h"
+#include "quombex/quombex.h"
 #endif
 
 #ifdef VOLTRIX_WINDOW_SDL
@@ -43,9 +45,8 @@ TEST(WindowStub, IsNeverAvailable) {
 
 #else
 
+using picture::Rect;
 using window::Hotkey;
-using window::Phase;
-using window::Rect;
 using window::settings::Settings;
 
 // ---------------------------------------------------------------- keys
@@ -100,112 +101,9 @@ TEST(WindowKeys, SymbolsAndModifiersBecomeHostKeys) {
   EXPECT_EQ(window::HotkeyFor(SDLK_RETURN, KMOD_LCTRL), Hotkey::None);
 }
 
-// ---------------------------------------------------------------- picture
+// ---------------------------------------------------------------- the first window
 
-TEST(WindowPicture, BlinkClockRunsAtTheCgaRates) {
-  EXPECT_EQ(window::PhaseAt(0), (Phase{true, true}));
-  EXPECT_EQ(window::PhaseAt(133300), (Phase{true, true}));
-  EXPECT_EQ(window::PhaseAt(133400), (Phase{false, true}));
-  EXPECT_EQ(window::PhaseAt(266700), (Phase{true, false}));
-  EXPECT_EQ(window::NextPhaseChange(0, true, true), 133334);
-  EXPECT_EQ(window::NextPhaseChange(0, false, true), 266667);
-  EXPECT_EQ(window::NextPhaseChange(200000, true, false), 266667);
-  EXPECT_EQ(window::NextPhaseChange(0, false, false), -1);
-}
-
-// Two 8 x 8 cells: a blinking white-on-blue 'X'-like pattern and a plain one.
-Screen TwoCells() {
-  Screen s;
-  s.width = 16;
-  s.height = 8;
-  for (int i = 0; i < 16; ++i) s.palette[i] = 0x111111u * static_cast<uint32_t>(i);
-  s.pixels.assign(16 * 8, 1);
-  for (int y = 0; y < 8; ++y) {
-    s.pixels[y * 16 + y] = 15;      // cell 0: a diagonal in the foreground
-    s.pixels[y * 16 + 8 + y] = 14;  // cell 1
-  }
-  s.cells[0] = Cell{'X', 15, 9, false, true};  // background 1 with the blink bit
-  s.cells[1] = Cell{'Y', 14, 1, false, false};
-  s.cursor = Cursor{true, 1, 0, 6, 7};
-  return s;
-}
-
-uint32_t Px(const std::vector<uint32_t>& f, int x, int y) { return f[y * 16 + x] & 0xFFFFFF; }
-
-TEST(WindowPicture, OverlaysFollowThePhases) {
-  Screen s = TwoCells();
-  std::vector<uint32_t> f;
-  window::Compose(s, Phase{true, true}, f);
-  EXPECT_EQ(Px(f, 3, 3), 0xFFFFFFu);   // blinking foreground shown
-  EXPECT_EQ(Px(f, 8, 6), 0xEEEEEEu);   // cursor lines in the cell's foreground
-  EXPECT_EQ(Px(f, 9, 7), 0xEEEEEEu);
-  EXPECT_EQ(Px(f, 9, 5), 0x111111u);   // above the cursor: the frame
-  std::vector<uint32_t> on = f;
-  window::Compose(s, Phase{false, true}, f);
-  EXPECT_EQ(window::Changed(on, f, 16, 8), (Rect{8, 6, 8, 2}));  // only the cursor's lines to draw
-  EXPECT_EQ(window::Changed(f, f, 16, 8), Rect{});
-  // A blink phase composes only the blinking cell and the cursor's cell again.
-  std::vector<uint32_t> phased = on, whole;
-  std::vector<Rect> boxes = window::ComposePhase(s, Phase{false, false}, phased);
-  window::Compose(s, Phase{false, false}, whole);
-  EXPECT_EQ(phased, whole);
-  EXPECT_EQ(boxes, (std::vector<Rect>{{0, 0, 16, 8}}));  // the two neighbours joined
-  s.cells[0].blink = false;
-  EXPECT_EQ(window::ComposePhase(s, Phase{true, true}, phased), (std::vector<Rect>{{8, 0, 8, 8}}));
-  s.cells[0].blink = true;
-  window::Compose(s, Phase{false, false}, f);
-  EXPECT_EQ(Px(f, 3, 3), 0x111111u);   // off phase: foreground in the background colour
-  EXPECT_EQ(Px(f, 9, 7), 0x111111u);   // cursor off
-  EXPECT_EQ(Px(f, 14, 6), 0xEEEEEEu);  // a cell that does not blink keeps its glyph
-  EXPECT_TRUE(window::BlinkShown(s));
-  EXPECT_TRUE(window::CursorShown(s));
-  s.cursor.col = 2;  // beyond the frame's two cells
-  EXPECT_FALSE(window::CursorShown(s));
-  s.pixels.resize(10);  // a short frame shows black, never reads past it
-  window::Compose(s, Phase{}, f);
-  EXPECT_EQ(f.size(), 128u);
-  EXPECT_EQ(Px(f, 15, 7), 0u);
-}
-
-TEST(WindowPicture, FitKeepsTheShapeInEachScaling) {
-  constexpr Scaling kSharp = Scaling::Sharp, kInteger = Scaling::Integer, kNearest = Scaling::Nearest;
-  struct Case {
-    Scaling scaling;
-    int fw, fh;
-    bool border;
-    int ow, oh;
-    Rect want;
-  };
-  const Case cases[] = {
-      // Sharp: the largest 4:3 picture, whatever its factors.
-      {kSharp, 640, 200, false, 1920, 1080, {240, 0, 1440, 1080}},
-      {kSharp, 640, 225, false, 1920, 1080, {240, 0, 1440, 1080}},  // the Z-100 at 4:3 too
-      {kSharp, 320, 200, false, 1280, 960, {0, 0, 1280, 960}},
-      {kSharp, 640, 200, false, 640, 1000, {0, 260, 640, 480}},  // bars above and below
-      {kSharp, 640, 200, false, 400, 300, {0, 0, 400, 300}},     // smaller than the frame
-      {kSharp, 640, 200, true, 680, 520, {20, 20, 640, 480}},    // the border band round it
-      // Integer: whole factors both ways, the PC's 2.4 : 1 pixels as 5 : 2.
-      {kInteger, 640, 200, false, 1920, 1080, {320, 40, 1280, 1000}},
-      {kInteger, 640, 225, false, 1920, 1080, {320, 90, 1280, 900}},
-      {kInteger, 320, 200, false, 1280, 960, {160, 80, 960, 800}},  // 3 x 4 keeps the shape better than 4 x 4
-      {kInteger, 640, 200, false, 400, 300, {0, 0, 400, 300}},  // nothing whole fits: scaled down
-      // Nearest: a whole factor across where it fills most of the room.
-      {kNearest, 640, 200, false, 1920, 1080, {320, 60, 1280, 960}},
-      {kNearest, 640, 200, false, 1200, 900, {0, 0, 1200, 900}},  // 1x would be lost in the window
-  };
-  for (const Case& c : cases) {
-    Rect r = window::Fit(c.fw, c.fh, 4.0 / 3.0, c.border, c.ow, c.oh, c.scaling);
-    EXPECT_EQ(r, c.want) << static_cast<int>(c.scaling) << ": " << c.fw << "x" << c.fh << " in " << c.ow << "x"
-                         << c.oh << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
-  }
-  for (int k = 1; k <= 4; ++k) {  // the window of --scale=k shows the frame k times across
-    int w, h;
-    window::SizeFor(640, 4.0 / 3.0, true, k, w, h);
-    EXPECT_EQ(window::Fit(640, 200, 4.0 / 3.0, true, w, h, kSharp).w, 640 * k) << k;
-  }
-}
-
-TEST(WindowPicture, FirstWindowFitsTheDesktop) {
+TEST(WindowSize, FirstWindowFitsTheDesktop) {
   struct Case {
     double scale;  // --scale or the remembered one, 0 none
     int dw, dh;    // the desktop's usable size, 0 unknown
@@ -227,125 +125,16 @@ TEST(WindowPicture, FirstWindowFitsTheDesktop) {
       EXPECT_DOUBLE_EQ(k, c.want);
     }
     int sw, sh;
-    window::SizeFor(640, 4.0 / 3.0, true, k, sw, sh);
+    picture::SizeFor(640, 4.0 / 3.0, true, k, sw, sh);
     EXPECT_EQ(w, sw);
     EXPECT_EQ(h, sh);
     if (c.dw == 0) continue;
     EXPECT_LE(w, c.dw * c.share);
     EXPECT_LE(h, c.dh * c.share);
     if (c.want > 0) continue;
-    window::SizeFor(640, 4.0 / 3.0, true, k + 0.02, sw, sh);  // a little larger no longer fits
+    picture::SizeFor(640, 4.0 / 3.0, true, k + 0.02, sw, sh);  // a little larger no longer fits
     EXPECT_TRUE(sw > c.dw * c.share || sh > c.dh * c.share) << w << "x" << h;
   }
-}
-
-
-TEST(WindowPicture, OutputPointsMapBackToMachinePixels) {
-  Rect r{320, 60, 1280, 960};
-  int x, y;
-  window::ToMachine(r, 640, 200, 320, 60, x, y);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  window::ToMachine(r, 640, 200, 320 + 641, 60 + 480, x, y);
-  EXPECT_EQ(x, 320);
-  EXPECT_EQ(y, 100);
-  window::ToMachine(r, 640, 200, 5, 2000, x, y);  // outside: the nearest edge
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 199);
-}
-
-TEST(WindowPicture, ScalingARegionAgainMeetsTheRestExactly) {
-  constexpr int fw = 7, fh = 3, ow = 23, oh = 17;
-  std::vector<uint32_t> frame(fw * fh), changed(fw * fh);
-  for (size_t i = 0; i < frame.size(); ++i) {
-    frame[i] = 0xFF000000u | (0x102030u * static_cast<uint32_t>(i + 1));
-    changed[i] = frame[i];
-  }
-  const Rect region{3, 1, 2, 1};
-  for (int y = region.y; y < region.y + region.h; ++y) {
-    for (int x = region.x; x < region.x + region.w; ++x) changed[y * fw + x] = 0xFFFFFFFFu;
-  }
-  for (Scaling mode : {Scaling::Sharp, Scaling::Integer, Scaling::Nearest}) {
-    for (const Rect& picture : {Rect{2, 3, 19, 11}, Rect{1, 2, 21, 9}, Rect{3, 1, 5, 2}}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " into " + std::to_string(picture.w) + "x" +
-                   std::to_string(picture.h));
-      window::Scaler s;
-      window::Prepare(s, mode, fw, fh, picture);
-      std::vector<uint32_t> before(ow * oh, 0), after(ow * oh, 0);
-      EXPECT_EQ(window::Scale(s, frame.data(), Rect{0, 0, fw, fh}, before.data(), ow), picture);
-      window::Scale(s, changed.data(), Rect{0, 0, fw, fh}, after.data(), ow);
-      // The region drawn again over the old picture gives the new one.
-      std::vector<uint32_t> redrawn = before;
-      Rect o = window::Scale(s, changed.data(), region, redrawn.data(), ow);
-      for (int y = 0; y < oh; ++y) {
-        for (int x = 0; x < ow; ++x) {
-          ASSERT_EQ(redrawn[y * ow + x], after[y * ow + x]) << x << "," << y;
-          bool inside = x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h;
-          bool inPicture = x >= picture.x && x < picture.x + picture.w && y >= picture.y && y < picture.y + picture.h;
-          if (!inPicture) {
-            ASSERT_EQ(after[y * ow + x], 0u) << x << "," << y;
-          }
-          if (before[y * ow + x] != after[y * ow + x]) {
-            ASSERT_TRUE(inside) << x << "," << y;
-          }
-        }
-      }
-      if (mode == Scaling::Sharp) continue;
-      for (int y = picture.y; y < picture.y + picture.h; ++y) {  // each pixel one machine pixel
-        for (int x = picture.x; x < picture.x + picture.w; ++x) {
-          int mx, my;
-          window::ToMachine(picture, fw, fh, x, y, mx, my);
-          ASSERT_EQ(before[y * ow + x], frame[my * fw + mx]) << x << "," << y;
-        }
-      }
-    }
-  }
-}
-
-// How much of the output each machine row covers when 200 rows go into 960:
-// sharp scaling gives every row the same height (4 whole rows, the seams
-// blended), nearest gives rows of 4 and 5.
-TEST(WindowPicture, SharpScalingKeepsRowsEven) {
-  constexpr int fh = 200, oh = 960;
-  std::vector<double> cover;
-  auto coverage = [&](Scaling mode) {
-    window::Scaler s;
-    window::Prepare(s, mode, 1, fh, Rect{0, 0, 1, oh});
-    cover.assign(fh, 0);
-    for (int y = 0; y < fh; ++y) {
-      std::vector<uint32_t> frame(fh, 0xFF000000u), out(oh, 0);
-      frame[y] = 0xFFFFFFFFu;
-      window::Scale(s, frame.data(), Rect{0, 0, 1, fh}, out.data(), 1);
-      for (uint32_t p : out) cover[y] += (p & 0xFF) / 255.0;
-    }
-    auto [lo, hi] = std::minmax_element(cover.begin(), cover.end());
-    return *hi - *lo;
-  };
-  EXPECT_LT(coverage(Scaling::Sharp), 0.1);
-  EXPECT_NEAR(cover[100], 4.8, 0.1);
-  EXPECT_GE(coverage(Scaling::Nearest), 1.0);
-  // A blended row mixes two neighbouring machine rows; most rows are whole.
-  window::Scaler s;
-  window::Prepare(s, Scaling::Sharp, 1, fh, Rect{0, 0, 1, oh});
-  int blended = 0;
-  for (const auto& t : s.ys) {
-    EXPECT_TRUE(t.w == 0 || t.b == t.a + 1) << t.a << " " << t.b;
-    blended += t.w != 0;
-  }
-  EXPECT_LT(blended, oh / 3);
-}
-
-TEST(WindowPicture, SeenPictureHasTheWindowsShape) {
-  std::vector<uint32_t> frame(640 * 225, 0xFF336699u), seen;
-  int w, h;
-  window::SeenPicture(frame, 640, 225, Scaling::Sharp, Rect{10, 20, 1200, 900}, seen, w, h);
-  EXPECT_EQ(w, 1200);
-  EXPECT_EQ(h, 900);
-  ASSERT_EQ(seen.size(), 1200u * 900u);
-  EXPECT_EQ(seen[450 * 1200 + 600], 0xFF336699u);
-  window::SeenPicture(frame, 640, 225, Scaling::Sharp, Rect{}, seen, w, h);  // not drawn yet: 4:3 at 1x
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 480);
 }
 
 // ---------------------------------------------------------------- settings
@@ -402,83 +191,6 @@ TEST(WindowSettings, RoundTripAndBadFiles) {
   EXPECT_EQ(window::settings::PathFor("quombex"), "");
   unsetenv("XDG_CONFIG_HOME");
   if (home) setenv("HOME", savedHome.c_str(), 1);
-}
-
-// ---------------------------------------------------------------- sound
-
-class WindowSound : public ::testing::Test {
- protected:
-  void SetUp() override { window::sound::state.Reset(); }
-  // Renders from `from` to `until` micros in callbacks of one buffer each.
-  std::vector<float> RenderUntil(int64_t until, int64_t from = 0) {
-    constexpr int n = window::sound::kBufferSamples;
-    constexpr int64_t step = int64_t{n} * 1000000 / window::sound::kRate;
-    std::vector<float> out;
-    for (int64_t t = from + step; t <= until; t += step) {
-      out.resize(out.size() + n);
-      window::sound::Render(out.data() + out.size() - n, n, t);
-    }
-    return out;
-  }
-  static int Crossings(const std::vector<float>& v, size_t from, size_t to) {
-    int n = 0;
-    for (size_t i = from + 1; i < to; ++i) n += (v[i - 1] < 0) != (v[i] < 0);
-    return n;
-  }
-};
-
-TEST_F(WindowSound, ToneHasItsPitchAndLevel) {
-  window::sound::Push(0, 1000);
-  std::vector<float> v = RenderUntil(200000);
-  size_t half = v.size() / 2;
-  int crossings = Crossings(v, half, v.size());
-  double seconds = static_cast<double>(v.size() - half) / window::sound::kRate;
-  EXPECT_NEAR(crossings / seconds, 2000, 40);
-  float peak = 0;
-  for (size_t i = half; i < v.size(); ++i) peak = std::max(peak, std::fabs(v[i]));
-  EXPECT_GT(peak, 0.24f);  // about -12 dBFS
-  EXPECT_LT(peak, 0.30f);
-}
-
-TEST_F(WindowSound, ToneInsideOneBufferIsStillHeard) {
-  window::sound::Push(6000, 440);
-  window::sound::Push(9000, 0);  // 3 ms, between two callbacks
-  std::vector<float> v = RenderUntil(40000);
-  double energy = 0;
-  for (float s : v) energy += s * s;
-  EXPECT_GT(energy / window::sound::kRate, 0.25 * 0.25 * 0.002);
-  EXPECT_EQ(v.back(), 0.0f);  // and it stops
-}
-
-TEST_F(WindowSound, SweepOfQuickStepsIsAChirp) {
-  for (int i = 0; i <= 2000; ++i) window::sound::Push(i * 100, 2000 + i);
-  window::sound::Push(200100, 0);
-  std::vector<float> v = RenderUntil(200000);
-  size_t tenth = v.size() / 10;
-  int low = Crossings(v, 0, tenth), high = Crossings(v, v.size() - tenth, v.size());
-  double seconds = static_cast<double>(tenth) / window::sound::kRate;
-  EXPECT_NEAR(low / seconds, 2 * 2100, 150);
-  EXPECT_NEAR(high / seconds, 2 * 3900, 150);
-}
-
-TEST_F(WindowSound, BeepIsShort) {
-  window::sound::Push(0, window::sound::kBeepEvent);
-  std::vector<float> v = RenderUntil(300000);
-  size_t at90 = window::sound::kRate * 90 / 1000, at120 = window::sound::kRate * 120 / 1000;
-  EXPECT_NEAR(Crossings(v, 0, at90) / 0.09, 2000, 50);
-  EXPECT_EQ(Crossings(v, at120, v.size()), 0);
-  EXPECT_EQ(v.back(), 0.0f);
-}
-
-TEST_F(WindowSound, LongSilenceLetsTheDeviceGo) {
-  window::sound::Push(0, 500);
-  window::sound::Push(50000, 0);
-  RenderUntil(window::sound::kIdleCloseMicros / 2);
-  EXPECT_FALSE(window::sound::state.idle);  // a short pause keeps it
-  RenderUntil(window::sound::kIdleCloseMicros + 200000, window::sound::kIdleCloseMicros / 2);
-  EXPECT_TRUE(window::sound::state.idle);
-  window::sound::Push(window::sound::kIdleCloseMicros + 300000, 440);  // the next sound wants it back
-  EXPECT_FALSE(window::sound::state.idle);
 }
 
 // ---------------------------------------------------------------- whole runs
@@ -605,7 +317,7 @@ class WindowRun : public ::testing::Test {
 TEST_F(WindowRun, ShowsTheHeadlessPictureAndPassesTheExitCode) {
   std::ofstream("keys.txt") << "key a\n";
   EXPECT_EQ(Main({"--window", "--script=keys.txt", "--hold=0", "--scale=1"}, PatternBoot), 42);
-  int w = window::state.shown.width, h = window::state.shown.height;
+  int w = window::state.view.shown.width, h = window::state.view.shown.height;
   std::vector<uint32_t> shown = window::state.frame;
   for (uint32_t& p : shown) p &= 0xFFFFFF;
   // Drawn with the whole picture fitted at one pixel across, 4:3.
@@ -696,6 +408,86 @@ TEST_F(WindowRun, ClicksOnATallPixelFrameMapBackAndStayOnIt) {
   EXPECT_EQ(presses, (std::vector<std::pair<int, int>>{{320, 112}, {639, 224}, {0, 0}}));
 }
 
+SDL_Event Focus() {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  return ev;
+}
+
+SDL_Event MouseButton(uint32_t type, uint8_t button) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.button.button = button;
+  ev.button.x = 340;
+  ev.button.y = 260;
+  return ev;
+}
+
+// The click that brings the focus, then one more: only the second reaches
+// the program.
+int FocusBoot() {
+  SetScreenSource(ZFrame);
+  SetInputSink(Record);
+  PollInput();
+  PushSdl(Focus());
+  PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+  PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+  return AwaitEvents(3) ? 0 : 1;
+}
+
+TEST_F(WindowRun, TheClickThatBringsTheFocusIsTheWindows) {
+  ASSERT_EQ(Main({"--window", "--hold=0", "--scale=1"}, FocusBoot), 0);
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].type, InputEvent::Type::Move);
+  EXPECT_EQ(received[1].type, InputEvent::Type::Press);
+  EXPECT_EQ(received[1].button, Button::Right);
+  EXPECT_EQ(received[2].type, InputEvent::Type::Release);
+  EXPECT_EQ(received[2].button, Button::Right);
+}
+
+SDL_Event KeyDown(SDL_Keycode sym) {
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = sym;
+  return ev;
+}
+
+// QUOMBEX's first roll takes a key or a click: a click that only focused
+// the window at the player count must not roll Amy's dice.
+TEST_F(WindowRun, AFocusingClickLeavesQuombexWaitingToRoll) {
+  std::string waiting;  // the screen before the window is closed
+  std::thread user([&waiting] {
+    Screen first;
+    uint64_t serial = 0;
+    for (int i = 0; i < 500 && !core::LatestScreen(first, serial); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window has taken it
+    PushSdl(Focus());
+    PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    for (SDL_Keycode k : {SDLK_2, SDLK_a, SDLK_m, SDLK_y, SDLK_RETURN, SDLK_b, SDLK_e, SDLK_n, SDLK_RETURN}) {
+      PushSdl(KeyDown(k));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Screen last;
+    serial = 0;
+    if (core::LatestScreen(last, serial)) waiting = test::DumpText(last);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    PushSdl(quit);
+  });
+  int code = Main({"--window", "--hold=0", "--scale=1", "--seed=1"}, [] { return z100::Boot(&quombex::QuombexMain); });
+  user.join();
+  EXPECT_EQ(code, 255);  // closed while it waited
+  std::string text = waiting.substr(0, waiting.find("\n\n"));
+  EXPECT_NE(text.find("RETURN TO ROLL DICE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Select dice"), std::string::npos) << text;
+}
+
 void Blank(Screen& s) {
   Pattern(s);
   s.pointer.visible = false;
@@ -737,8 +529,8 @@ TEST_F(WindowRun, HoldsOnlyAShownScreenOfAProgramThatEndedByItself) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     if (c.held) {
       EXPECT_GE(seconds, 0.5);
-      EXPECT_EQ(window::state.banner, "ended, exit code 7: press a key or close");
-      EXPECT_EQ(window::state.title, "wintest \u2014 ended, exit code 7: press a key or close");
+      EXPECT_EQ(window::state.banner, "ended, exit code 7: press a key or close the window");
+      EXPECT_EQ(window::state.title, "wintest \u2014 ended, exit code 7: press a key or close the window");
     } else {
       EXPECT_LT(seconds, 0.5);
       EXPECT_EQ(window::state.banner, "");
@@ -810,7 +602,7 @@ TEST(WindowOpen, StaleDisplayFailsQuietlyWithAReason) {
   unsetenv("DISPLAY");
   EXPECT_FALSE(WindowAvailable());
   EXPECT_EQ(MakeWindow(Options{}, info), nullptr);
-  EXPECT_EQ(WindowProblem(), "no display (DISPLAY is not set)");
+  EXPECT_EQ(WindowProblem(), "DISPLAY is not set");
 }
 
 int QuietBoot() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/pc/bgi.h"
 #include "platform/pc/machine.h"
 #include "platform/runtime/runtime.h"
 
@@ -184,6 +185,7 @@ void Reset() {
 
 int Boot(void (*program)()) {
   Reset();
+  bgi::Reset();  // the registrations and the graphics mode of a run before
   dos::Reset();
   host::SetScreenSource(Render);
   host::SetInputSink(KeySink);

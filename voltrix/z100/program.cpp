@@ -14,6 +14,7 @@ void Reset() { state = State(); }
 
 void Program() {
   Reset();
+  console::Reset();
   graphics::Reset();
   voltrix::Reset();
   console::ConsoleInit();

@@ -139,6 +139,7 @@ void PopUp() {
 }  // namespace
 
 void Program() {
+  console::Reset();
   console::ConsoleInit();
   console::CursorOff();
   Frame();

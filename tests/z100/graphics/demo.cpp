@@ -185,6 +185,9 @@ void Mark(int16_t x, int16_t y, bool left) {
 }  // namespace
 
 void Program() {
+  console::Reset();
+  graphics::Reset();
+  mouse::Reset();
   console::ConsoleInit();
   mouse::MouseInit();
   int16_t driver = 0, mode = 0;

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-namespace host::window::sound {
+namespace host::sound {
 
 constexpr int kRate = 48000;
 constexpr int kBufferSamples = 512;  // 10.7 ms a buffer
@@ -81,4 +81,4 @@ bool Started();
 void Mute();
 void Close();
 
-}  // namespace host::window::sound
+}  // namespace host::sound

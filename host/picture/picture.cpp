@@ -1,8 +1,8 @@
-// The window's picture: the frame composed with its overlays straight into
+// The picture: the frame composed with its overlays straight into
 // colours (again only in the cells a blink phase touches), its fit, the maps
 // of the three scalings and the scaling into the window, the box of what
 // changed between two frames, and the banner of a held screen.
-#include "host/window/picture.h"
+#include "host/picture/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +15,8 @@
 #include "fonts/fonts.h"
 #include "host/dump.h"
 
-namespace host::window {
+namespace host::picture {
 namespace {
-
-// 60 Hz frames per phase, as the CGA's character clock divides them.
-constexpr int64_t kCursorFrames = 8;
-constexpr int64_t kBlinkFrames = 16;
-
-int64_t FrameAt(int64_t micros) { return micros * 3 / 50000; }
-int64_t MicrosOfFrame(int64_t frame) { return (frame * 50000 + 2) / 3; }
 
 bool Fits(bool border, int w, int h, int outW, int outH) {
   int t = Band(border, h);
@@ -42,7 +35,8 @@ bool Usable(const Screen& s) {
   return n > 0 && s.pixels.size() >= n && s.cellWidth >= 1 && s.cellHeight >= 1;
 }
 
-bool Blinks(const Cell& c) { return c.blink && !c.graphics && c.fg != (c.bg & 7); }
+using presenter::Blinks;
+using presenter::CursorShown;
 
 struct Colours {
   uint32_t of[16];
@@ -166,26 +160,6 @@ const std::vector<uint32_t>& RowOf(Scaler& s, const uint32_t* frame, int y, int 
 }
 
 }  // namespace
-
-Phase PhaseAt(int64_t micros) {
-  int64_t frame = FrameAt(micros);
-  return Phase{(frame / kCursorFrames) % 2 == 0, (frame / kBlinkFrames) % 2 == 0};
-}
-
-int64_t NextPhaseChange(int64_t micros, bool cursor, bool blink) {
-  // The blink period is a multiple of the cursor's, so the cursor decides.
-  int64_t step = cursor ? kCursorFrames : blink ? kBlinkFrames : 0;
-  if (step == 0) return -1;
-  return MicrosOfFrame((FrameAt(micros) / step + 1) * step);
-}
-
-bool CursorShown(const Screen& s) {
-  const Cursor& c = s.cursor;
-  return c.visible && c.col >= 0 && c.col < kCols && c.row >= 0 && c.row < kRows &&
-         c.col * s.cellWidth < s.width && c.row * s.cellHeight < s.height;
-}
-
-bool BlinkShown(const Screen& s) { return std::any_of(s.cells.begin(), s.cells.end(), Blinks); }
 
 void Compose(const Screen& s, Phase phase, std::vector<uint32_t>& out) {
   size_t n = static_cast<size_t>(std::max(s.width, 0)) * static_cast<size_t>(std::max(s.height, 0));
@@ -450,4 +424,4 @@ Rect DrawBanner(const std::string& text, const Rect& picture, uint32_t* out, int
   return band;
 }
 
-}  // namespace host::window
+}  // namespace host::picture

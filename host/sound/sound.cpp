@@ -1,11 +1,11 @@
 // The speaker's event queue and its PolyBLEP square-wave voices; the device
 // that pulls them lives in device.cpp.
-#include "host/window/sound.h"
+#include "host/sound/sound.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace host::window::sound {
+namespace host::sound {
 
 State& state = *new State;
 
@@ -155,4 +155,4 @@ bool Failed() {
   return state.device == Device::Failed;
 }
 
-}  // namespace host::window::sound
+}  // namespace host::sound

@@ -1,7 +1,8 @@
-// The window's picture: the machine frame in RGB with what the monitor adds
-// over it (text cursor, blinking, mouse pointer), where it goes in the window
-// so that it keeps its shape, and its scaling: sharp (whole-number pixels,
-// then a smooth step to the shape), whole numbers only, or nearest pixel.
+// The picture of a screen as the window and the web page show it: the
+// machine frame in RGB with what the monitor adds over it (text cursor,
+// blinking, mouse pointer), where it goes in an output so that it keeps its
+// shape, and its scaling: sharp (whole-number pixels, then a smooth step to
+// the shape), whole numbers only, or nearest pixel.
 #pragma once
 
 #include <cstdint>
@@ -10,23 +11,12 @@
 
 #include "host/host.h"
 #include "host/options.h"
+#include "host/presenter.h"
 
-namespace host::window {
+namespace host::picture {
 
-// The CGA's blink clock: the cursor toggles every 8 frames of 60 Hz,
-// blinking characters every 16.
-struct Phase {
-  bool cursorOn = true;
-  bool blinkOn = true;
-  bool operator==(const Phase&) const = default;
-};
-Phase PhaseAt(int64_t micros);
-// When the next phase that matters changes (micros), -1 when none matters.
-int64_t NextPhaseChange(int64_t micros, bool cursor, bool blink);
-
-// Whether the picture of `screen` changes with the phases.
-bool CursorShown(const Screen& screen);
-bool BlinkShown(const Screen& screen);
+// The monitor's blink phase, from the presenter's clock.
+using presenter::Phase;
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -88,4 +78,4 @@ void SeenPicture(const std::vector<uint32_t>& frame, int frameW, int frameH, Sca
 // font at a whole-number size the picture can hold; the output rectangle.
 Rect DrawBanner(const std::string& text, const Rect& picture, uint32_t* out, int outPitch);
 
-}  // namespace host::window
+}  // namespace host::picture

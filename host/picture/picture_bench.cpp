@@ -1,4 +1,4 @@
-// The window's picture path, each step against a memcpy of the bytes it
+// The picture path of the window and the page, each step against a memcpy of the bytes it
 // writes: composing the frame in colours, composing a blink phase, finding
 // what changed, and scaling to a full-HD picture in the three scalings.
 #include <benchmark/benchmark.h>
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "host/window/picture.h"
+#include "host/picture/picture.h"
 
 namespace {
 
 using host::Scaling;
-using host::window::Rect;
+using host::picture::Rect;
 
 host::Screen TextScreen() {
   host::Screen s;
@@ -40,7 +40,7 @@ void Compose(benchmark::State& state) {
   host::Screen s = TextScreen();
   std::vector<uint32_t> out;
   for (auto _ : state) {
-    host::window::Compose(s, host::window::Phase{true, true}, out);
+    host::picture::Compose(s, host::picture::Phase{true, true}, out);
     benchmark::DoNotOptimize(out.data());
   }
 }
@@ -48,10 +48,10 @@ void Compose(benchmark::State& state) {
 void ComposePhase(benchmark::State& state) {
   host::Screen s = TextScreen();
   std::vector<uint32_t> out;
-  host::window::Compose(s, host::window::Phase{true, true}, out);
+  host::picture::Compose(s, host::picture::Phase{true, true}, out);
   bool on = false;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(host::window::ComposePhase(s, host::window::Phase{on, true}, out));
+    benchmark::DoNotOptimize(host::picture::ComposePhase(s, host::picture::Phase{on, true}, out));
     on = !on;
   }
 }
@@ -59,23 +59,23 @@ void ComposePhase(benchmark::State& state) {
 void Changed(benchmark::State& state) {
   host::Screen s = TextScreen();
   std::vector<uint32_t> a, b;
-  host::window::Compose(s, host::window::Phase{true, true}, a);
-  host::window::Compose(s, host::window::Phase{false, true}, b);
-  for (auto _ : state) benchmark::DoNotOptimize(host::window::Changed(a, b, 640, 200));
+  host::picture::Compose(s, host::picture::Phase{true, true}, a);
+  host::picture::Compose(s, host::picture::Phase{false, true}, b);
+  for (auto _ : state) benchmark::DoNotOptimize(host::picture::Changed(a, b, 640, 200));
 }
 
 void Scale(benchmark::State& state) {
   const auto mode = static_cast<Scaling>(state.range(0));
   host::Screen s = TextScreen();
   std::vector<uint32_t> frame;
-  host::window::Compose(s, host::window::Phase{true, true}, frame);
+  host::picture::Compose(s, host::picture::Phase{true, true}, frame);
   const int ow = 1920, oh = 1080;
-  Rect picture = host::window::Fit(640, 200, 4.0 / 3.0, false, ow, oh, mode);
+  Rect picture = host::picture::Fit(640, 200, 4.0 / 3.0, false, ow, oh, mode);
   std::vector<uint32_t> out(static_cast<size_t>(ow) * oh);
-  host::window::Scaler scaler;
-  host::window::Prepare(scaler, mode, 640, 200, picture);
+  host::picture::Scaler scaler;
+  host::picture::Prepare(scaler, mode, 640, 200, picture);
   for (auto _ : state) {
-    host::window::Scale(scaler, frame.data(), Rect{0, 0, 640, 200}, out.data(), ow);
+    host::picture::Scale(scaler, frame.data(), Rect{0, 0, 640, 200}, out.data(), ow);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(picture.w) * picture.h * 4;

@@ -4,10 +4,10 @@
 // again for the next sound, which then plays a little late rather than cut.
 #include <algorithm>
 
-#include "host/window/sdl.h"
-#include "host/window/sound.h"
+#include "host/sdl/sdl.h"
+#include "host/sound/sound.h"
 
-namespace host::window::sound {
+namespace host::sound {
 namespace {
 
 void Callback(void*, Uint8* stream, int len) {
@@ -121,4 +121,4 @@ void Close() {
   state.Reset();
 }
 
-}  // namespace host::window::sound
+}  // namespace host::sound

@@ -1,6 +1,6 @@
 // SDL2 loaded at run time: dlopen of the library, the table of the functions
 // the window and the sound use, and the sound system's chatter kept quiet.
-#include "host/window/sdl.h"
+#include "host/sdl/sdl.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
