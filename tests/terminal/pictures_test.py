@@ -9,8 +9,11 @@ same colours at the same places).
   kitty: a pseudo-terminal that answers the kitty graphics query as kitty
          does, and a small decoder of what the program sends (cursor moves,
          clears, kitty images with their chunks, zlib and deletions).
+  bytes: no check; the bytes of each frame (each synchronised update) the
+         program sends to a terminal that answers as kitty, as a sixel
+         terminal and as one with neither.
 
-usage: pictures_test.py xterm|kitty voltrix-pc=EXE voltrix-z100=EXE ...
+usage: pictures_test.py xterm|kitty|bytes voltrix-pc=EXE voltrix-z100=EXE ...
 """
 import base64
 import fcntl
@@ -213,7 +216,8 @@ class Kitty:
     """What a kitty terminal would show: a canvas of the terminal's pixels,
     images placed at the cursor, the newest on top."""
 
-    def __init__(self):
+    def __init__(self, kind="kitty"):
+        self.kind = kind   # what the terminal answers as: kitty, sixel, blocks
         self.images = {}   # id: (col, row, width, height, rgb)
         self.row = self.col = 0
         self.pending = b""
@@ -237,7 +241,9 @@ class Kitty:
         if seq.startswith(b"\x1b_G"):
             return self.graphics(seq[3:-2])
         if seq.startswith(b"\x1bP"):
-            fail("a sixel image sent to a kitty terminal")
+            if self.kind != "sixel":
+                fail("a sixel image sent to a terminal without sixel")
+            return
         body, final = seq[2:-1], seq[-1:]
         if final == b"H":
             r, _, c = body.partition(b";")
@@ -245,7 +251,7 @@ class Kitty:
         elif final == b"J" and body == b"2":
             self.images.clear()
         elif final == b"c" and body == b"":
-            self.answers += b"\x1b[?62;22c"
+            self.answers += b"\x1b[?62;4;22c" if self.kind == "sixel" else b"\x1b[?62;22c"
         elif final == b"t" and body == b"16":
             self.answers += b"\x1b[6;%d;%dt" % (CELL_H, CELL_W)
 
@@ -253,8 +259,11 @@ class Kitty:
         keys_part, _, payload = body.partition(b";")
         keys = dict(kv.split(b"=", 1) for kv in keys_part.split(b",") if b"=" in kv)
         if keys.get(b"a") == b"q":
-            self.answers += b"\x1b_Gi=%s;OK\x1b\\" % keys.get(b"i", b"0")
+            if self.kind == "kitty":
+                self.answers += b"\x1b_Gi=%s;OK\x1b\\" % keys.get(b"i", b"0")
             return
+        if self.kind != "kitty":
+            fail("a kitty image sent to a terminal without kitty graphics")
         if keys.get(b"a") == b"d":
             if keys.get(b"d") in (b"A", b"a"):
                 self.images.clear()
@@ -299,46 +308,58 @@ class Kitty:
         return bytes(out)
 
 
+def run_pty(exe, script, seen, data, kind):
+    """The program in a pseudo-terminal that answers as `kind`; the decoder,
+    the bytes of each frame, and whether the screen was reached."""
+    if os.path.exists(seen):
+        os.remove(seen)
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, COLS * CELL_W, ROWS * CELL_H))
+    env = dict(os.environ, TERM="xterm-kitty" if kind == "kitty" else "xterm-256color", SDL_AUDIODRIVER="dummy")
+    env.pop("VOLTRIX_GRAPHICS", None)
+    env.pop("DISPLAY", None)
+    proc = subprocess.Popen([exe, "--terminal", "--seed=1", "--hold", "--script=" + script, "--data-dir=" + data],
+                            stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True)
+    os.close(slave)
+    term = Kitty(kind)
+    sent = 0
+    stream = bytearray()
+    end = time.time() + 60
+    settle = None
+    while time.time() < end:
+        ready, _, _ = select.select([master], [], [], 0.05)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            sent += len(chunk)
+            stream += chunk
+            term.feed(chunk)
+            if term.answers:
+                os.write(master, term.answers)
+                term.answers = b""
+        if settle is None and os.path.exists(seen) and os.path.getsize(seen) > 0:
+            settle = time.time() + 1.0
+        if settle is not None and time.time() >= settle:
+            break
+    proc.send_signal(signal.SIGTERM)
+    try:
+        while select.select([master], [], [], 0.2)[0]:
+            term.feed(os.read(master, 65536))
+    except OSError:
+        pass
+    proc.wait(10)
+    os.close(master)
+    frames = [len(f) + 8 for f in bytes(stream).split(b"\x1b[?2026h")[1:]]
+    return term, sent, frames, settle is not None
+
+
 def run_kitty(runs):
     ok = True
     for key, exe, script, expected, seen, data, text in runs:
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, COLS * CELL_W, ROWS * CELL_H))
-        env = dict(os.environ, TERM="xterm-kitty", SDL_AUDIODRIVER="dummy")
-        env.pop("VOLTRIX_GRAPHICS", None)
-        env.pop("DISPLAY", None)
-        proc = subprocess.Popen([exe, "--terminal", "--seed=1", "--hold", "--script=" + script, "--data-dir=" + data],
-                                stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True)
-        os.close(slave)
-        term = Kitty()
-        sent = 0
-        end = time.time() + 60
-        settle = None
-        while time.time() < end:
-            ready, _, _ = select.select([master], [], [], 0.05)
-            if ready:
-                try:
-                    chunk = os.read(master, 65536)
-                except OSError:
-                    break
-                sent += len(chunk)
-                term.feed(chunk)
-                if term.answers:
-                    os.write(master, term.answers)
-                    term.answers = b""
-            if settle is None and os.path.exists(seen) and os.path.getsize(seen) > 0:
-                settle = time.time() + 1.0
-            if settle is not None and time.time() >= settle:
-                break
-        proc.send_signal(signal.SIGTERM)
-        try:
-            while select.select([master], [], [], 0.2)[0]:
-                term.feed(os.read(master, 65536))
-        except OSError:
-            pass
-        proc.wait(10)
-        os.close(master)
-        if settle is None:
+        term, sent, _, reached = run_pty(exe, script, seen, data, "kitty")
+        if not reached:
             fail("%s: the program in the pty never reached its screen" % key)
         if text:
             if term.placed or term.images:
@@ -354,8 +375,22 @@ def run_kitty(runs):
     return ok
 
 
+def run_bytes(runs):
+    """Bytes a frame: the first (it draws it all), and those after it."""
+    for key, exe, script, expected, seen, data, text in runs:
+        for kind in ("kitty", "sixel", "blocks"):
+            _, sent, frames, reached = run_pty(exe, script, seen, data, kind)
+            if not reached:
+                fail("%s: the program in the pty never reached its screen" % key)
+            rest = sorted(frames[1:])
+            print("%-20s %-6s %3d frames, %7d bytes: first %6d, then median %6d, largest %6d" % (
+                key, kind, len(frames), sent, frames[0] if frames else 0,
+                rest[len(rest) // 2] if rest else 0, rest[-1] if rest else 0))
+    return True
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("xterm", "kitty"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("xterm", "kitty", "bytes"):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     if not shutil.which("convert") or not shutil.which("identify"):
@@ -363,7 +398,7 @@ def main():
     programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
     with tempfile.TemporaryDirectory(prefix="pictures-") as work:
         runs = prepare(work, programs)
-        ok = run_xterm(runs) if sys.argv[1] == "xterm" else run_kitty(runs)
+        ok = {"xterm": run_xterm, "kitty": run_kitty, "bytes": run_bytes}[sys.argv[1]](runs)
         if not ok:
             keep = os.environ.get("VOLTRIX_KEEP")
             if keep:
