@@ -13,7 +13,9 @@
 
 #include "host/terminal/detect.h"
 #include "host/terminal/graphics.h"
+#include "fonts/fonts.h"
 #include "host/terminal/keys.h"
+#include "host/terminal/letters.h"
 #include "host/terminal/render.h"
 
 namespace host::terminal {
@@ -364,6 +366,39 @@ TEST(RenderFrame, ARoomyTerminalWithoutPicturesGetsLargerBlocks) {
   RenderFrame(r, s, out);
   EXPECT_EQ(r.layout, Layout::Text);
   EXPECT_EQ(r.areaCols * 100 + r.areaRows, 8025);
+}
+
+// ---------------------------------------------------------------- letters
+
+void DrawGlyph(Screen& s, int x, int y, unsigned char ch, uint8_t colour) {
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      if (fonts::kCp437_8x8[ch][r] & (0x80 >> c)) s.pixels[static_cast<size_t>((y + r) * 640 + x + c)] = colour;
+    }
+  }
+}
+
+TEST(FindLetters, TheFontsLettersAloneNotLinesOrWhatTouchesThem) {
+  Screen s = Z100Screen();  // colour 1 all over
+  const std::string word = "Ship 6";
+  for (size_t i = 0; i < word.size(); ++i) DrawGlyph(s, 3 + 8 * static_cast<int>(i), 66, static_cast<unsigned char>(word[i]), 14);
+  DrawGlyph(s, 200, 0, 'A', 9);        // at the frame's edge
+  DrawGlyph(s, 300, 100, '-', 0);      // a bar: a picture's line as much as a letter
+  DrawGlyph(s, 400, 100, 'B', 0);
+  s.pixels[static_cast<size_t>(99 * 640 + 403)] = 0;  // something just above it
+  DrawGlyph(s, 500, 100, 'C', 0);
+  s.pixels[static_cast<size_t>(104 * 640 + 501)] = 2;  // a third colour in it
+  std::string found;
+  for (const Letter& l : FindLetters(s)) {
+    found += l.ch;
+    found += "@" + std::to_string(l.x) + "," + std::to_string(l.y) + "/" + std::to_string(l.fg) + std::to_string(l.bg) + " ";
+  }
+  EXPECT_EQ(found, "A@200,0/91 S@3,66/141 h@11,66/141 i@19,66/141 p@27,66/141 6@43,66/141 ");
+  // At 80 x 25 blocks the letters are characters again, in their cells.
+  Renderer r;
+  std::string out;
+  RenderFrame(r, s, out);
+  EXPECT_NE(out.find("Ship"), std::string::npos) << testing::PrintToString(out.substr(0, 200));
 }
 
 }  // namespace

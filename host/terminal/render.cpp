@@ -15,6 +15,7 @@
 
 #include "fonts/fonts.h"
 #include "host/dump.h"
+#include "host/terminal/letters.h"
 
 namespace host::terminal {
 namespace {
@@ -417,25 +418,58 @@ void Arrange(Renderer& r, const Screen& screen) {
   if (layout != Layout::Picture) r.picture = Picture{};
 }
 
+// A text cell's character in its colours.
+Glyph TextGlyph(Renderer& r, const Cell& cell, const Codes& codes) {
+  // The attribute's blink bit sits on top of the background colour; the
+  // blinking itself is drawn here, phase by phase, as the PC does it.
+  const int bg = cell.blink ? cell.bg & 7 : cell.bg & 15;
+  const bool blinks = cell.blink && (cell.fg & 15) != bg;
+  r.blinking = r.blinking || blinks;
+  const int fg = blinks && r.blinkOff ? bg : cell.fg & 15;
+  return {fonts::kCp437Unicode[cell.ch], codes.fg[fg], codes.bg[bg]};
+}
+
+// A letter of a text cell stands in one terminal cell of the larger blocks:
+// the pixels of it are the cell's background for the cells round it.
+bool LetterCell(const Cell& cell) { return !cell.graphics && cell.ch > 0x20 && cell.ch < 0x7f; }
+
+void EraseTextCells(Screen& s) {
+  for (int i = 0; i < kCols * kRows; ++i) {
+    const Cell& cell = s.cells[static_cast<size_t>(i)];
+    if (!LetterCell(cell)) continue;
+    const int x0 = i % kCols * s.cellWidth, y0 = i / kCols * s.cellHeight;
+    const auto bg = static_cast<uint8_t>(cell.blink ? cell.bg & 7 : cell.bg & 15);
+    for (int y = y0; y < std::min(y0 + s.cellHeight, s.height); ++y) {
+      for (int x = x0; x < std::min(x0 + s.cellWidth, s.width); ++x) {
+        s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] = bg;
+      }
+    }
+  }
+}
+
 // The glyph of area cell `i` in the text and block layouts.
 Glyph CellGlyph(Renderer& r, const Screen& screen, const Codes& codes, int i, int pointerCell) {
   const int col = i % r.areaCols, row = i / r.areaCols;
   Glyph g;
   if (r.layout == Layout::Blocks) {
-    g = BlockGlyph(screen, col, row, r.areaCols, r.areaRows, r.blocks, codes, true);
-    const int machine = (row * kRows / r.areaRows) * kCols + col * kCols / r.areaCols;
+    const int mc = col * kCols / r.areaCols, mr = row * kRows / r.areaRows, machine = mr * kCols + mc;
+    const Cell& cell = screen.cells[static_cast<size_t>(machine)];
+    if (LetterCell(cell)) {
+      // A letter stands in the terminal cell under the machine cell's
+      // middle, the rest of the machine cell is its background; lines and
+      // blocks join their neighbours as blocks.
+      const bool middle = col == (2 * mc + 1) * r.areaCols / (2 * kCols) && row == (2 * mr + 1) * r.areaRows / (2 * kRows);
+      g = TextGlyph(r, cell, codes);
+      if (!middle) g = {U' ', g.bg, g.bg};
+    } else {
+      g = BlockGlyph(screen, col, row, r.areaCols, r.areaRows, r.blocks, codes, true);
+    }
     if (machine == pointerCell) std::swap(g.fg, g.bg);
     return g;
   }
   const Cell& cell = screen.cells[static_cast<size_t>(i)];
   if (!cell.graphics) {
-    // The attribute's blink bit sits on top of the background colour; the
-    // blinking itself is drawn here, phase by phase, as the PC does it.
-    const int bg = cell.blink ? cell.bg & 7 : cell.bg & 15;
-    const bool blinks = cell.blink && (cell.fg & 15) != bg;
-    r.blinking = r.blinking || blinks;
-    const int fg = blinks && r.blinkOff ? bg : cell.fg & 15;
-    g = {fonts::kCp437Unicode[cell.ch], codes.fg[fg], codes.bg[bg]};
+    g = TextGlyph(r, cell, codes);
   } else if (PixelsUsable(screen)) {
     g = BlockGlyph(screen, col, row, kCols, kRows, r.blocks, codes, false);
   } else {
@@ -521,9 +555,40 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
   if (r.layout == Layout::Picture) {
     DrawPicture(r, screen, out, begin);
   } else {
+    // Letters drawn as graphics are shown as characters, in the terminal
+    // cell under their middle, and the blocks are cut from what is left.
     const int cells = r.areaCols * r.areaRows;
+    const Screen* pixels = &screen;
+    Screen erased;
+    std::vector<Letter> letters;
+    std::vector<int> letterAt;
+    if (GraphicsScreen(screen)) letters = FindLetters(screen);
+    const bool letterCells = r.layout == Layout::Blocks && screen.cellWidth > 0 && screen.cellHeight > 0;
+    if (!letters.empty() || letterCells) {
+      erased = screen;
+      EraseLetters(letters, erased);
+      if (letterCells) EraseTextCells(erased);
+      pixels = &erased;
+      letterAt.assign(static_cast<size_t>(cells), -1);
+      for (size_t k = 0; k < letters.size(); ++k) {
+        const int col = (letters[k].x + 4) * r.areaCols / screen.width;
+        const int row = (letters[k].y + 4) * r.areaRows / screen.height;
+        const int machine = (row * kRows / r.areaRows) * kCols + col * kCols / r.areaCols;
+        if (!screen.cells[static_cast<size_t>(machine)].graphics) continue;  // a text cell's own letter
+        letterAt[static_cast<size_t>(row * r.areaCols + col)] = static_cast<int>(k);
+      }
+    }
     for (int i = 0; i < cells; ++i) {
-      const Glyph g = CellGlyph(r, screen, codes, i, pointerCell);
+      Glyph g = CellGlyph(r, *pixels, codes, i, pointerCell);
+      if (!letterAt.empty() && letterAt[static_cast<size_t>(i)] >= 0) {
+        const Letter& l = letters[static_cast<size_t>(letterAt[static_cast<size_t>(i)])];
+        const bool swapped = r.layout == Layout::Blocks
+                                 ? (i / r.areaCols * kRows / r.areaRows) * kCols + i % r.areaCols * kCols / r.areaCols ==
+                                       pointerCell
+                                 : i == pointerCell;
+        g = {static_cast<char32_t>(l.ch), codes.fg[l.fg], codes.bg[l.bg]};
+        if (swapped) std::swap(g.fg, g.bg);
+      }
       auto& shown = r.shown[static_cast<size_t>(i)];
       if (wasValid && g == shown) continue;
       begin();
