@@ -65,8 +65,11 @@ struct State {
   struct sigaction previous[kSignalCount]{};
 
   // Written once before the handlers go in: what ends our use of the screen.
-  char restore[96] = {};
-  volatile sig_atomic_t restoreLength = 0;
+  // Two slots, so that a handler always finds a whole one while the other
+  // is written.
+  char restore[2][128] = {};
+  volatile sig_atomic_t restoreLength[2] = {0, 0};
+  volatile sig_atomic_t restoreSlot = 0;
 
   // The user's thread writes under `output`, so that an abort on the
   // program's thread has the last word.
@@ -142,7 +145,8 @@ void RestoreTerminal() {
   if (!g.active) return;
   g.active = 0;
   const int saved = errno;
-  WriteAll(g.restore, static_cast<size_t>(g.restoreLength));
+  const int slot = g.restoreSlot;
+  WriteAll(g.restore[slot], static_cast<size_t>(g.restoreLength[slot]));
   if (g.haveSaved) tcsetattr(kIn, TCSANOW, &g.saved);
   errno = saved;
 }
@@ -237,21 +241,36 @@ void MeasureSize() {
   CellSize(g.caps, ws.ws_xpixel, ws.ws_ypixel, g.cols, g.rows, g.renderer.cellW, g.renderer.cellH);
 }
 
+// What ends our use of the screen, `first` before the rest.
+void SetRestore(const std::string& first) {
+  std::string restore = first + kRestore;
+  if (Term("linux")) restore += kBelowScreen;
+  const int slot = 1 - g.restoreSlot;
+  restore.resize(std::min(restore.size(), sizeof g.restore[slot]));
+  std::memcpy(g.restore[slot], restore.data(), restore.size());
+  g.restoreLength[slot] = static_cast<sig_atomic_t>(restore.size());
+  g.restoreSlot = slot;
+}
+
 // Asks the terminal what it can draw, unless the user has said.
 void DetectGraphics() {
   const char* chosen = std::getenv("VOLTRIX_GRAPHICS");
   const bool blocks = chosen && std::string_view(chosen) == "blocks";
   // The Linux console draws no pictures and would show an APC string.
-  if (!g.haveSaved || !isatty(kOut) || blocks || Term("linux")) {
-    g.renderer.pictures = ChoosePictures(chosen, g.caps);
-    return;
+  if (g.haveSaved && isatty(kOut) && !blocks && !Term("linux")) {
+    std::string keys;
+    g.caps = Probe(kIn, kOut, true, kProbeLimit, keys);
+    g.input += keys;
+    if (!keys.empty()) g.lastByte = Clock::now();
   }
-  std::string keys;
-  g.caps = Probe(kIn, kOut, true, kProbeLimit, keys);
-  g.input += keys;
-  if (!keys.empty()) g.lastByte = Clock::now();
   g.renderer.pictures = ChoosePictures(chosen, g.caps);
   g.renderer.sixelMaxW = g.caps.sixelMaxW, g.renderer.sixelMaxH = g.caps.sixelMaxH;
+  // Kitty keeps its images until told: they go with our screen.
+  if (g.renderer.pictures == Pictures::Kitty) {
+    std::string wipe;
+    AppendKittyDelete(wipe, 0);
+    SetRestore(wipe);
+  }
   MeasureSize();
 }
 
@@ -440,10 +459,7 @@ class TerminalFrontEnd : public FrontEnd {
     const char* term = std::getenv("TERM");
     g.renderer.colours = ChooseColours(std::getenv("COLORTERM"), term, TerminfoColours(term));
     g.renderer.blocks = ChooseBlocks(std::getenv("VOLTRIX_BLOCKS"), term);
-    std::string restore = kRestore;
-    if (Term("linux")) restore += kBelowScreen;
-    std::memcpy(g.restore, restore.data(), restore.size());
-    g.restoreLength = static_cast<sig_atomic_t>(restore.size());
+    SetRestore("");
     if (tcgetattr(kIn, &g.saved) == 0) g.haveSaved = 1;
     MeasureSize();
     InstallHandlers();

@@ -343,6 +343,7 @@ def run_pty(exe, script, seen, data, kind):
             settle = time.time() + 1.0
         if settle is not None and time.time() >= settle:
             break
+    shown = term.canvas()  # before the program goes, and its images with it
     proc.send_signal(signal.SIGTERM)
     try:
         while select.select([master], [], [], 0.2)[0]:
@@ -352,13 +353,15 @@ def run_pty(exe, script, seen, data, kind):
     proc.wait(10)
     os.close(master)
     frames = [len(f) + 8 for f in bytes(stream).split(b"\x1b[?2026h")[1:]]
-    return term, sent, frames, settle is not None
+    if kind == "kitty" and term.images:
+        fail("%s: kitty images left behind after the program" % os.path.basename(exe))
+    return term, shown, sent, frames, settle is not None
 
 
 def run_kitty(runs):
     ok = True
     for key, exe, script, expected, seen, data, text in runs:
-        term, sent, _, reached = run_pty(exe, script, seen, data, "kitty")
+        term, canvas, sent, _, reached = run_pty(exe, script, seen, data, "kitty")
         if not reached:
             fail("%s: the program in the pty never reached its screen" % key)
         if text:
@@ -367,7 +370,6 @@ def run_kitty(runs):
             print("%s: a text screen, sent as text (%d bytes)" % (key, sent))
             continue
         x, y, w, h = picture_area()
-        canvas = term.canvas()
         pitch = COLS * CELL_W * 3
         got = b"".join(canvas[(y + r) * pitch + x * 3:(y + r) * pitch + (x + w) * 3] for r in range(h))
         want = scaled(read_rgb(expected), w, h)
@@ -379,7 +381,7 @@ def run_bytes(runs):
     """Bytes a frame: the first (it draws it all), and those after it."""
     for key, exe, script, expected, seen, data, text in runs:
         for kind in ("kitty", "sixel", "blocks"):
-            _, sent, frames, reached = run_pty(exe, script, seen, data, kind)
+            _, _, sent, frames, reached = run_pty(exe, script, seen, data, kind)
             if not reached:
                 fail("%s: the program in the pty never reached its screen" % key)
             rest = sorted(frames[1:])
