@@ -58,16 +58,27 @@ std::vector<Letter> FindLetters(const Screen& s) {
   if (w < kSize || h < kSize || s.pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return found;
   const auto& shapes = Shapes();
   auto at = [&](int x, int y) { return s.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 15; };
+  // How far each pixel's colour runs on to the right (at most a glyph's
+  // width): a row of a window is one colour when its run is that long.
+  std::vector<uint8_t> run(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = w - 1; x >= 0; --x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      run[i] = x + 1 < w && at(x + 1, y) == at(x, y) ? static_cast<uint8_t>(std::min(run[i + 1] + 1, kSize)) : 1;
+    }
+  }
+  auto plain = [&](int x, int y, int colour) {
+    return run[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] >= kSize && at(x, y) == colour;
+  };
   for (int y = 0; y + kSize <= h; ++y) {
     for (int x = 0; x + kSize <= w; ++x) {
       const int bg = y > 0 ? at(x, y - 1) : y + kSize < h ? at(x, y + kSize) : at(x, y);
-      // The rows above and below first: they rule out most windows in a few
-      // reads. Beside a letter its neighbours may touch it.
-      bool ring = true;
-      for (int c = x; ring && c < x + kSize; ++c) {
-        ring = (y == 0 || at(c, y - 1) == bg) && (y + kSize >= h || at(c, y + kSize) == bg);
-      }
-      if (!ring) continue;
+      // The rows above and below all background, and not every row inside
+      // so. Beside a letter its neighbours may touch it.
+      if ((y > 0 && !plain(x, y - 1, bg)) || (y + kSize < h && !plain(x, y + kSize, bg))) continue;
+      bool empty = true;
+      for (int r = y; empty && r < y + kSize; ++r) empty = plain(x, r, bg);
+      if (empty) continue;
       uint64_t bits = 0;
       int fg = -1;
       bool two = true;

@@ -1,6 +1,8 @@
-// Frame to terminal bytes. Graphics cells are cut into 2 or 6 parts and each
-// part takes whichever of the cell's two best colours it is nearer to; the
-// pair chosen is the one that leaves the least colour error over the cell.
+// Frame to terminal bytes. A graphics screen is a picture where the terminal
+// draws pictures; else its cells are cut into 2 to 8 parts and each part
+// takes whichever of the cell's two best colours it is nearer to (the pair
+// that leaves the least colour error over the cell), or, in larger blocks of
+// a pixel or two, the ink it touches.
 #include "host/terminal/render.h"
 
 #include <algorithm>
@@ -19,8 +21,6 @@
 
 namespace host::terminal {
 namespace {
-
-constexpr int kCells = kCols * kRows;
 
 // The 16 colours of a terminal as most themes come close to them.
 constexpr uint32_t kAnsiColours[16] = {
