@@ -110,9 +110,13 @@ void ScrollRows(int first, int last, int direction);
 // Scrolls a window smaller than the screen up one row and blanks its bottom row.
 void ScrollWindowUp();
 // Region buffer: rows, columns, then per row, scan line 0-8 and plane the
-// row's bytes; RegionBufferSize bytes long.
-void SaveRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, void* buffer);
-void RestoreRegion(uint8_t x, uint8_t y, const void* buffer);
+// row's bytes; RegionBufferSize bytes long. `size` is the buffer's length: a
+// null buffer, or one too short for the region, is left alone and nothing
+// is saved or restored.
+// The buffer of the whole screen, RegionBufferSize (1, 1, 80, 25).
+constexpr uint16_t kScreenRegionBytes = 80 * 25 * 9 * 3 + 2;
+void SaveRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, void* buffer, size_t size);
+void RestoreRegion(uint8_t x, uint8_t y, const void* buffer, size_t size);
 uint16_t RegionBufferSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 // ---------------------------------------------------------------- text devices

@@ -29,14 +29,15 @@ void Echo(const char* text, int count) {
 }
 
 // Closes the gap at pos and shows the rest of the line again, followed by
-// two blanks over the old end; the cursor stays. After a backspace the
-// screen cursor steps back first.
+// two blanks over the old end, as far as the window's right edge; the cursor
+// stays. After a backspace the screen cursor steps back first.
 void DeleteAt(Line& l, bool afterBackspace) {
   l.buf[l.len] = ' ';
   std::memmove(l.buf + l.pos, l.buf + l.pos + 1, l.len - l.pos);
   if (afterBackspace) RomPut(kBackspace);
   RomEscape('j');
-  Echo(l.buf + l.pos, l.len - l.pos + 1);
+  const int room = state.WindowRight - RomColumn() + 1;
+  Echo(l.buf + l.pos, std::min(l.len - l.pos + 1, room));
   RomEscape('k');
   --l.len;
 }

@@ -26,6 +26,9 @@ void CopyRow(int from, int to) {
   }
 }
 
+// The bytes of a region buffer of h rows and w columns, its header included.
+size_t RegionBytes(int h, int w) { return size_t{kHeaderBytes} + size_t(h) * w * kScanLines * kPlanes; }
+
 bool OnScreen(int x1, int y1, int x2, int y2) {
   return x1 >= 1 && x1 <= x2 && x2 <= kScreenColumns && y1 >= 1 && y1 <= y2 && y2 <= kScreenRows;
 }
@@ -53,9 +56,10 @@ void ScrollWindowUp() {
   MoveCursor(column, CursorRow());
 }
 
-void SaveRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, void* buffer) {
+void SaveRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, void* buffer, size_t size) {
   if (!OnScreen(x1, y1, x2, y2)) return;
   const uint8_t h = static_cast<uint8_t>(y2 - y1 + 1), w = static_cast<uint8_t>(x2 - x1 + 1);
+  if (!buffer || size < RegionBytes(h, w)) return;  // no room for the region: nothing is written
   uint8_t* out = static_cast<uint8_t*>(buffer);
   *out++ = h;
   *out++ = w;
@@ -71,11 +75,13 @@ void SaveRegion(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, void* buffer) {
   EndPlaneWrites(saved);
 }
 
-void RestoreRegion(uint8_t x, uint8_t y, const void* buffer) {
+void RestoreRegion(uint8_t x, uint8_t y, const void* buffer, size_t size) {
+  if (!buffer || size < kHeaderBytes) return;
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   const uint8_t h = *in++, w = *in++;
-  // A region that would not fit at this place is not put back at all.
-  if (h == 0 || w == 0 || !OnScreen(x, y, x + w - 1, y + h - 1)) return;
+  // A region that would not fit at this place, or that the buffer does not
+  // hold whole, is not put back at all.
+  if (h == 0 || w == 0 || !OnScreen(x, y, x + w - 1, y + h - 1) || size < RegionBytes(h, w)) return;
   const uint8_t saved = BeginPlaneWrites();
   for (int row = y - 1; row < y - 1 + h; ++row) {
     for (int s = 0; s < kScanLines; ++s) {

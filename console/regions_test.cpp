@@ -99,7 +99,7 @@ TEST(Regions, ABufferHoldsRowsColumnsThenRowsScanLinesAndPlanes) {
     MarkScreen();
     std::vector<uint8_t> buffer(3971 + 1, 0xEE);
     z100::OutPort(z100::kVideoPort, 0xF8);
-    console::SaveRegion(30, 10, 50, 16, buffer.data());
+    console::SaveRegion(30, 10, 50, 16, buffer.data(), buffer.size());
     EXPECT_EQ(z100::InPort(z100::kVideoPort), 0xF8);
     EXPECT_EQ(buffer[0], 7);
     EXPECT_EQ(buffer[1], 21);
@@ -114,7 +114,7 @@ TEST(Regions, ABufferHoldsRowsColumnsThenRowsScanLinesAndPlanes) {
     // byte reaches its own plane, the character lines stay.
     console_test::FillPlanes(0);
     SetPlaneByte(2, 0, 0, z100::kCharLine, 'c');
-    console::RestoreRegion(1, 1, buffer.data());
+    console::RestoreRegion(1, 1, buffer.data(), buffer.size());
     EXPECT_EQ(z100::InPort(z100::kVideoPort), 0xF8);
     for (int p = 0; p < 3; ++p) {
       EXPECT_EQ(PlaneByte(p, 0, 0, 0), Mark(p, 29, 9, 0));
@@ -133,10 +133,10 @@ TEST(Regions, AWholeScreenComesBackAsItWas) {
     console::WriteCentred("over the top", 1);
     console::DrawBox(1, 2, 80, 25);
     std::vector<uint8_t> buffer(console::RegionBufferSize(1, 1, 80, 25));
-    console::SaveRegion(1, 1, 80, 25, buffer.data());
+    console::SaveRegion(1, 1, 80, 25, buffer.data(), buffer.size());
     const std::string top = ScreenText(1), frame = ScreenText(25);
     console::FillRect(1, 1, 80, 25, 0);
-    console::RestoreRegion(1, 1, buffer.data());
+    console::RestoreRegion(1, 1, buffer.data(), buffer.size());
     EXPECT_EQ(ScreenText(1), top);
     EXPECT_EQ(ScreenText(25), frame);
     EXPECT_EQ(PlaneByte(0, 40, 12, 4), 0xFF);  // the blue inside
@@ -147,14 +147,14 @@ TEST(Regions, ARegionThatWouldNotFitOnTheScreenIsNotPutBack) {
   RunConsole([] {
     std::vector<uint8_t> buffer(console::RegionBufferSize(1, 1, 21, 7));
     console::FillRect(1, 1, 21, 7, 7);
-    console::SaveRegion(1, 1, 21, 7, buffer.data());
+    console::SaveRegion(1, 1, 21, 7, buffer.data(), buffer.size());
     console::FillRect(1, 1, 80, 25, 0);
-    console::RestoreRegion(61, 1, buffer.data());  // columns 61-81
-    console::RestoreRegion(1, 20, buffer.data());  // rows 20-26
-    console::RestoreRegion(0, 1, buffer.data());
+    console::RestoreRegion(61, 1, buffer.data(), buffer.size());  // columns 61-81
+    console::RestoreRegion(1, 20, buffer.data(), buffer.size());  // rows 20-26
+    console::RestoreRegion(0, 1, buffer.data(), buffer.size());
     for (int y = 0; y < 25; ++y)
       for (int x = 0; x < 128; x += 9) EXPECT_EQ(PlaneByte(0, x, y, 0), 0) << x << "," << y;
-    console::RestoreRegion(60, 19, buffer.data());  // just fits
+    console::RestoreRegion(60, 19, buffer.data(), buffer.size());  // just fits
     EXPECT_EQ(PlaneByte(1, 79, 24, 8), 0xFF);
   });
 }

@@ -1,6 +1,7 @@
 // The window, the cursor, clearing and colours, all through the ROM
 // terminal's escape sequences; centred text, the double-line box and the
 // capitals of a string.
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -117,7 +118,9 @@ void ClearToWindowEnd() {
     RomEscape('J');
     return;
   }
-  FillRect(static_cast<uint8_t>(state.WindowLeft + 1), static_cast<uint8_t>(RomRow() + 1),
+  // From the cursor's row, but never above the window.
+  const uint8_t top = std::max(RomRow(), state.WindowTop);
+  FillRect(static_cast<uint8_t>(state.WindowLeft + 1), static_cast<uint8_t>(top + 1),
            static_cast<uint8_t>(state.WindowRight + 1), static_cast<uint8_t>(state.WindowBottom + 1),
            BackgroundColour());
 }

@@ -1,6 +1,8 @@
 // Host files: open, read, write, seek, close, rename and remove on POSIX, each
-// failure as a negated MS-DOS error number. A rewrite of an existing file goes
-// through a shadow copy; tests can make the Nth call of any operation fail.
+// failure as a negated MS-DOS error number. A created file is written to a
+// shadow copy that takes the file's name at close (or, where the folder will
+// not have the file replaced, is written over it); tests can make the Nth
+// call of any operation fail.
 #include "host/files.h"
 
 #include <fcntl.h>
@@ -30,9 +32,10 @@ constexpr int kNotFound = 2, kPathNotFound = 3, kTooManyOpen = 4, kAccessDenied 
 // What a failing operation reports unless the test names an error. A close
 // that cannot get the data to the disk is a write fault: 6 would say that the
 // caller passed a bad handle, which is the caller's fault, not the disk's.
-constexpr std::array<int, kOps> kUsualError = {
-    kAccessDenied, kReadFault, kWriteFault, kSeekError, kWriteFault, kAccessDenied, kAccessDenied};
-static_assert(static_cast<int>(Op::Remove) + 1 == kOps);
+constexpr std::array<int, kOps> kUsualError = {kAccessDenied, kReadFault,    kWriteFault,
+                                                kSeekError,    kWriteFault,   kAccessDenied,
+                                                kAccessDenied, kAccessDenied, kAccessDenied};
+static_assert(static_cast<int>(Op::Replace) + 1 == kOps);
 
 // Shadow names tried for one file; more rewrites of it at once are refused.
 constexpr int kShadows = 64;
@@ -87,59 +90,6 @@ void MakeDataDirFor(const std::string& path) {
   std::filesystem::create_directories(dir, ec);
 }
 
-// Opens `path` for a rewrite: a new file in place, an existing one through a
-// shadow beside it that takes the old file's permissions. A link is followed,
-// so the shadow replaces the file it names and the link stays.
-int OpenForRewrite(const std::string& path, Handle& h) {
-  h.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (h.fd >= 0) return 0;
-  if (errno != EEXIST) return DosError(errno, kAccessDenied);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    // No plain file to keep (a device, a dangling link, a folder): as MS-DOS does.
-    h.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return h.fd < 0 ? DosError(errno, kAccessDenied) : 0;
-  }
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return DosError(errno, kAccessDenied);
-  std::error_code ec;
-  std::filesystem::path target = std::filesystem::canonical(path, ec);
-  if (ec) return DosError(ec.value(), kAccessDenied);
-  std::string stem = (target.parent_path() / ("." + target.filename().string() + ".~new")).string();
-  for (int i = 0; i < kShadows; ++i) {
-    std::string shadow = i == 0 ? stem : stem + std::to_string(i);
-    int fd = ::open(shadow.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return DosError(errno, kAccessDenied);
-    ::fchmod(fd, st.st_mode & 0777);
-    h.fd = fd;
-    h.shadow = shadow;
-    h.target = target.string();
-    return 0;
-  }
-  return -kTooManyOpen;
-}
-
-// Makes a finished shadow the file: flushed, renamed over the old one, the
-// folder flushed. The rename is the moment of change; a folder that cannot be
-// flushed after it is not reported, since the new file is already there.
-int Commit(const Handle& h) {
-  int error = h.error ? -h.error : 0;
-  if (!error && ::fsync(h.fd) != 0) error = DosError(errno, kWriteFault);
-  if (::close(h.fd) != 0 && !error) error = DosError(errno, kWriteFault);
-  if (!error && ::rename(h.shadow.c_str(), h.target.c_str()) != 0) error = DosError(errno, kWriteFault);
-  if (error) {
-    ::unlink(h.shadow.c_str());
-    return error;
-  }
-  std::string folder = std::filesystem::path(h.target).parent_path().string();
-  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
-}
-
 int WriteAll(int fd, const void* buffer, int count) {
   int done = 0;
   while (done < count) {
@@ -151,6 +101,141 @@ int WriteAll(int fd, const void* buffer, int count) {
     done += static_cast<int>(n);
   }
   return done;
+}
+
+// The folder's answers that say a file may not be made or replaced there,
+// while the file itself may still be written.
+bool Refused(int err) { return err == EACCES || err == EPERM; }
+
+bool IsPlainFile(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens `path` as MS-DOS's create does, truncating it where it stands; an
+// existing file is opened without asking to create it, which a sticky folder
+// may refuse for another user's file.
+int OpenInPlace(const std::string& path, bool create, Handle& h) {
+  h.fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  return h.fd < 0 ? DosError(errno, kAccessDenied) : 0;
+}
+
+// A hidden shadow beside `target` with the given permissions: `refused` when
+// the folder will not have it (or a test says so), an error when it cannot
+// be made for another reason (a full disk: nothing may be written in place).
+int OpenShadow(const std::filesystem::path& target, mode_t mode, Handle& h, bool& refused) {
+  refused = Trip(Op::Shadow) != nullptr;
+  if (refused) return 0;
+  std::string stem = (target.parent_path() / ("." + target.filename().string() + ".~new")).string();
+  for (int i = 0; i < kShadows; ++i) {
+    std::string shadow = i == 0 ? stem : stem + std::to_string(i);
+    int fd = ::open(shadow.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 && Refused(errno)) break;
+    if (fd < 0) return DosError(errno, kAccessDenied);
+    h.fd = fd;
+    h.shadow = shadow;
+    h.target = target.string();
+    return 0;
+  }
+  refused = true;
+  return 0;
+}
+
+// A shadow with no name, in the temporary folder.
+bool OpenNameless(Handle& h) {
+  std::error_code ec;
+  std::string name = (std::filesystem::temp_directory_path(ec) / "voltrix-XXXXXX").string();
+  if (ec) return false;
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  ::unlink(name.c_str());
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  h.fd = fd;
+  return true;
+}
+
+// Opens `path` for a rewrite through a shadow: for an existing file beside
+// the file it names (a link is followed, so the link stays), with its
+// permissions; for a new one beside the new name. Anything but a plain file
+// is refused, as a folder is.
+int OpenForRewrite(const std::string& path, Handle& h) {
+  struct stat st;
+  bool refused = false;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return DosError(errno, kAccessDenied);
+    struct stat link;
+    if (::lstat(path.c_str(), &link) == 0) return OpenInPlace(path, true, h);  // a dangling link: its file is made
+    if (int r = OpenShadow(std::filesystem::path(path), 0666, h, refused); r < 0 || !refused) return r;
+    return OpenInPlace(path, true, h);
+  }
+  if (!S_ISREG(st.st_mode)) return -kAccessDenied;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return DosError(errno, kAccessDenied);
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return DosError(ec.value(), kAccessDenied);
+  if (int r = OpenShadow(target, 0600, h, refused); r < 0) return r;
+  if (!refused) {
+    ::fchmod(h.fd, st.st_mode & 0777);
+    return 0;
+  }
+  // No shadow beside the file: the new bytes wait in a nameless one, to be
+  // written over the file at close, so the old file can still be read meanwhile.
+  if (OpenNameless(h)) {
+    h.target = target.string();
+    return 0;
+  }
+  return OpenInPlace(target.string(), false, h);
+}
+
+// The finished shadow's bytes written over the file itself: the folder let
+// the file be written but refused to replace it.
+int CopyInPlace(const Handle& h) {
+  int out = ::open(h.target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0 && errno == ENOENT) out = ::open(h.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) return DosError(errno, kWriteFault);
+  int error = IsPlainFile(out) ? 0 : -kAccessDenied;
+  char block[4096];
+  for (off_t at = 0; !error;) {
+    ssize_t n = ::pread(h.fd, block, sizeof block, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = DosError(errno, kReadFault);
+    if (n <= 0) break;
+    int done = WriteAll(out, block, static_cast<int>(n));
+    if (done >= 0 && done < n) done = -kWriteFault;
+    if (done < 0) error = done;
+    at += n;
+  }
+  if (!error && ::fsync(out) != 0) error = DosError(errno, kWriteFault);
+  if (::close(out) != 0 && !error) error = DosError(errno, kWriteFault);
+  return error;
+}
+
+// Makes a finished shadow the file: flushed, renamed over the old one, the
+// folder flushed. The rename is the moment of change; a folder that cannot be
+// flushed after it is not reported, since the new file is already there. A
+// refused rename writes the file in place, so a save that can be made is.
+int Commit(const Handle& h) {
+  int error = h.error ? -h.error : 0;
+  if (!error && ::fsync(h.fd) != 0) error = DosError(errno, kWriteFault);
+  bool renamed = false;
+  if (!error) {
+    const bool named = !h.shadow.empty() && Trip(Op::Replace) == nullptr;
+    renamed = named && ::rename(h.shadow.c_str(), h.target.c_str()) == 0;
+    if (!renamed) error = !named || Refused(errno) ? CopyInPlace(h) : DosError(errno, kWriteFault);
+  }
+  if (::close(h.fd) != 0 && !error && !renamed) error = DosError(errno, kWriteFault);
+  if (!renamed) {
+    if (!h.shadow.empty()) ::unlink(h.shadow.c_str());
+    return error;
+  }
+  std::string folder = std::filesystem::path(h.target).parent_path().string();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -189,14 +274,16 @@ int FileOpen(const std::string& hostPath, OpenMode mode) {
     if (int r = files::OpenForRewrite(hostPath, h); r < 0) return r;
   } else {
     int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-    h.fd = ::open(hostPath.c_str(), flags | O_CLOEXEC);
+    // Never waiting in the open (a pipe with nobody at its other end).
+    h.fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
     if (h.fd < 0) return files::DosError(errno, files::kAccessDenied);
   }
-  struct stat st;
-  if (::fstat(h.fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // MS-DOS opens no folder
+  // A folder, a pipe, a device: MS-DOS's files are plain files only.
+  if (!files::IsPlainFile(h.fd)) {
     files::Discard(h);
     return -files::kAccessDenied;
   }
+  ::fcntl(h.fd, F_SETFL, ::fcntl(h.fd, F_GETFL) & ~O_NONBLOCK);
   size_t i = 0;
   while (i < state.handles.size() && state.handles[i].fd >= 0) ++i;
   if (i == state.handles.size()) state.handles.emplace_back();
@@ -254,7 +341,7 @@ int FileClose(int handle) {
     files::Discard(h);
     return files::Failure(Op::Close, *f);
   }
-  if (!h.shadow.empty()) return files::Commit(h);
+  if (!h.target.empty()) return files::Commit(h);
   return ::close(h.fd) == 0 ? 0 : files::DosError(errno, files::kWriteFault);
 }
 

@@ -10,9 +10,11 @@
 
 namespace host::files {
 
-// The file operations, each of which a test can make fail.
-enum class Op : uint8_t { Open, Read, Write, Seek, Close, Rename, Remove };
-constexpr int kOps = 7;
+// The file operations, each of which a test can make fail. Shadow and Replace
+// are the two steps of a rewrite that a folder may refuse (making the shadow,
+// renaming it over the file): refused, the file is written in place instead.
+enum class Op : uint8_t { Open, Read, Write, Seek, Close, Rename, Remove, Shadow, Replace };
+constexpr int kOps = 9;
 
 // An armed fault of one operation.
 struct Fault {
@@ -22,13 +24,16 @@ struct Fault {
   int bytes = -1;        // Write: >= 0 writes only this many bytes, no error
 };
 
-// An open file. Creating a file that exists writes to a hidden shadow beside
-// it ("." + name + ".~new", a number after it when taken) that replaces the
-// file at close, so the file is always either the old one or the whole new one.
+// An open file. Creating a file writes to a hidden shadow beside it ("." +
+// name + ".~new", a number after it when taken) that takes the file's name at
+// close, so the file is always either the old one (or none) or the whole new
+// one. Where the folder lets the file be written but not replaced (no shadow
+// can be made there, or the rename is refused), the finished shadow is
+// written over the file in place at close.
 struct Handle {
   int fd = -1;           // -1: a free entry
-  std::string shadow;    // empty: written in place
-  std::string target;    // the file the shadow replaces
+  std::string shadow;    // the shadow's name; empty: nameless, or no shadow
+  std::string target;    // the file the shadow replaces; empty: written in place
   int error = 0;         // the first failed or short write to the shadow
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <set>
 
@@ -162,15 +163,129 @@ TEST_F(Files, EveryOperationFailsAtTheNthCallOnceOrFromThenOn) {
 }
 
 TEST_F(Files, AShortWriteWritesOnlyWhatTheDiskTakes) {
-  int h = FileOpen(Path("new"), OpenMode::Create);
+  Put("old", "");
+  int h = FileOpen(Path("old"), OpenMode::ReadWrite);
   test::ShortWrite(2, 3);
   EXPECT_EQ(FileWrite(h, "abcdef", 6), 6);
   EXPECT_EQ(FileWrite(h, "ghijkl", 6), 3);
   EXPECT_EQ(FileWrite(h, "mn", 2), 2);
   test::ShortWrite(1, 9);  // never more than asked
   EXPECT_EQ(FileWrite(h, "op", 2), 2);
-  EXPECT_EQ(FileClose(h), 0);  // a new file is written in place: what was reported is there
-  EXPECT_EQ(Get("new"), "abcdefghimnop");
+  EXPECT_EQ(FileClose(h), 0);  // written in place: what was reported is there
+  EXPECT_EQ(Get("old"), "abcdefghimnop");
+}
+
+// A new file takes its name only once it is whole: a failed write, or a
+// process killed before the close, leaves no file at all, never a short one.
+TEST_F(Files, ANewFileTakesItsNameOnlyWhenWhole) {
+  int h = FileOpen(Path("NEW.SCO"), OpenMode::Create);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(FileWrite(h, "whole", 5), 5);
+  EXPECT_EQ(Names(), std::set<std::string>{".NEW.SCO.~new"});
+  EXPECT_EQ(FileClose(h), 0);
+  EXPECT_EQ(Get("NEW.SCO"), "whole");
+  EXPECT_EQ(Names(), std::set<std::string>{"NEW.SCO"});
+  EXPECT_EQ(fs::status(Path("NEW.SCO")).permissions() & fs::perms::owner_all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  h = FileOpen(Path("CUT.SCO"), OpenMode::Create);
+  test::ShortWrite(1, 2);
+  EXPECT_EQ(FileWrite(h, "whole", 5), 2);
+  EXPECT_EQ(FileClose(h), -29);
+  EXPECT_FALSE(fs::exists(Path("CUT.SCO")));
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int c = FileOpen(Path("KILLED.SCO"), OpenMode::Create);
+    FileWrite(c, "half", 4);
+    ::_exit(c >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(Path("KILLED.SCO")));
+}
+
+// A pipe, a device or a folder is no MS-DOS file: every open refuses it at
+// once (a pipe with nobody writing must not hold the open).
+TEST_F(Files, AnythingButAPlainFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Path("PIPE.HST").c_str(), 0666), 0);
+  fs::create_symlink("/dev/null", dir / "NULL.HST");
+  ::alarm(20);  // a hanging open ends the test program
+  for (const char* name : {"PIPE.HST", "NULL.HST"}) {
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite, OpenMode::Create}) {
+      SCOPED_TRACE(std::string(name) + " mode " + std::to_string(static_cast<int>(mode)));
+      EXPECT_EQ(FileOpen(Path(name), mode), -5);
+    }
+  }
+  ::alarm(0);
+  EXPECT_TRUE(fs::is_fifo(Path("PIPE.HST")));
+  EXPECT_EQ(Names(), (std::set<std::string>{"PIPE.HST", "NULL.HST"}));
+}
+
+// Where no shadow can be made or its rename is refused, the rewrite is
+// written in place, as MS-DOS writes it, rather than lost.
+TEST_F(Files, ARefusedReplacementWritesInPlace) {
+  for (test::Op op : {test::Op::Shadow, test::Op::Replace}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(op == test::Op::Shadow ? "no shadow" : "rename refused") +
+                   (exists ? ", old file" : ", new file"));
+      fs::remove(Path("TOP.SCO"));
+      if (exists) Put("TOP.SCO", "the old top ten");
+      test::FailNth(op, 1);
+      int h = FileOpen(Path("TOP.SCO"), OpenMode::Create);
+      ASSERT_GE(h, 0);
+      EXPECT_EQ(FileWrite(h, "new", 3), 3);
+      EXPECT_EQ(FileClose(h), 0);
+      test::Disarm();
+      EXPECT_EQ(Get("TOP.SCO"), "new");
+      EXPECT_EQ(Names(), std::set<std::string>{"TOP.SCO"});
+    }
+  }
+}
+
+// The same with the folder's own rights: a folder that cannot be written
+// with writable files in it, and a sticky folder with another user's
+// writable file. As root the rewrite runs as nobody.
+TEST_F(Files, FoldersThatRefuseReplacementsStillTakeTheSave) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    mode_t folder;
+    bool otherOwner;
+  } cases[] = {{"folder without write right", 0555, false}, {"sticky folder", 01777, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherOwner && !root) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": another user's file needs root\n";
+      continue;
+    }
+    const fs::path folder = dir / "rights";
+    fs::create_directories(folder);
+    const std::string file = (folder / "TOP.SCO").string();
+    std::ofstream(file, std::ios::binary) << "the old top ten";
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      int h = FileOpen(file, OpenMode::Create);
+      if (h < 0) ::_exit(4);
+      if (FileWrite(h, "new", 3) != 3) ::_exit(5);
+      ::_exit(FileClose(h) == 0 ? 0 : 6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(Get("rights/TOP.SCO"), "new");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"TOP.SCO"});
+    fs::remove_all(folder);
+  }
 }
 
 TEST_F(Files, AnInterruptedRewriteLeavesTheOldFile) {
@@ -279,6 +394,7 @@ TEST_F(Files, DataFolderIsMadeWhenAFileIsFirstCreatedInIt) {
   EXPECT_FALSE(fs::exists(DataDir()));
   int h = FileOpen(DataDir() + "/X.SCO", OpenMode::Create);
   EXPECT_GE(h, 0);
+  EXPECT_EQ(FileClose(h), 0);
   EXPECT_TRUE(fs::exists(DataDir() + "/X.SCO"));
 }
 

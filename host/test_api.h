@@ -40,7 +40,9 @@ using Op = files::Op;
 // The Nth call of `op` from now (counting from 1) fails with MS-DOS error
 // `error`, or with the usual one when 0: open, rename and remove 5 (access
 // denied), read 30 (read fault), write and close 29 (write fault), seek 25
-// (seek error). Sticky: every call after it fails too. n = 0 disarms `op`;
+// (seek error). Shadow and Replace report nothing: the Nth rewrite finds no
+// shadow can be made, or the Nth close finds its rename refused, and the file
+// is written in place. Sticky: every call after it fails too. n = 0 disarms `op`;
 // arming replaces what was armed for it. Calls on handles that are not open
 // are not counted. A failed close still frees its handle. A failed or short
 // write to a rewrite makes its close keep the old file and report the error.

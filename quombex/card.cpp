@@ -80,7 +80,7 @@ void Celebrate() {
   const uint16_t size = console::RegionBufferSize(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom);
   void* saved = runtime::GetMem(size);
   if (saved) {
-    console::SaveRegion(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom, saved);
+    console::SaveRegion(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom, saved, size);
     console::SetWindow(kPopupLeft, kPopupTop, kPopupRight, kPopupBottom);
   }
   for (int n = 0; n < kFlashes; ++n) {
@@ -93,7 +93,7 @@ void Celebrate() {
   console::ToneOff();
   if (saved) {
     console::SetWindow(1, 1, 80, 25);
-    console::RestoreRegion(kPopupLeft, kPopupTop, saved);
+    console::RestoreRegion(kPopupLeft, kPopupTop, saved, size);
     runtime::FreeMem(saved, size);
     console::SetColours(Slot(5), Slot(0));
   }

@@ -36,6 +36,19 @@ void AddTwoDigits(DateText& text, int value) {
   runtime::RunError(code);
 }
 
+// The bytes of an open file from `from` to its end; false when they cannot
+// all be read.
+bool ReadRest(int handle, long from, std::string& rest) {
+  if (dos::Seek(handle, from, 0) < 0) return false;
+  char block[512];
+  for (;;) {
+    const int got = dos::Read(handle, block, sizeof block);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    rest.append(block, got);
+  }
+}
+
 // A whole block written, or the run-time error report.
 void WriteAll(int handle, const void* data, int count) {
   const int written = dos::Write(handle, data, count);
@@ -180,22 +193,27 @@ void InsertTopTen(int player) {
 }
 
 // A rewrite goes to a new copy that replaces the file only once it is whole,
-// so a failed save leaves the old top ten; failures are not reported and the
-// table in memory keeps the new entries.
+// so a failed save leaves the old top ten. Only record 0 changes: whatever
+// the file holds after it is copied as it stands. Failures are not reported
+// and the table in memory keeps the new entries.
 void SaveTopTen() {
   uint8_t record[kTopTenBytes];
   EncodeTopTen(state.topTen, record);
-  runtime::RecordFile f;
-  runtime::Assign(f, TopTenPath());
-  runtime::SetIoChecking(false);
-  runtime::Rewrite(f, kTopTenBytes);
-  if (runtime::IOResult() == 0) {
-    runtime::WriteRecord(f, record);  // a new file starts at record 0
-    runtime::IOResult();
-    runtime::Close(f);
-    runtime::IOResult();
+  const std::string path = TopTenPath().str();
+  std::string rest;
+  const int old = dos::Open(path, dos::kRead);
+  if (old < 0 && old != -kFileNotFound) return;
+  if (old >= 0) {
+    const bool read = ReadRest(old, kTopTenBytes, rest);
+    dos::Close(old);
+    if (!read) return;
   }
-  runtime::SetIoChecking(true);
+  const int out = dos::Create(path);
+  if (out < 0) return;
+  if (dos::Write(out, record, kTopTenBytes) == kTopTenBytes && !rest.empty()) {
+    dos::Write(out, rest.data(), static_cast<int>(rest.size()));  // a short write keeps the old file
+  }
+  dos::Close(out);
 }
 
 void ShowAllTimeHighs() {
@@ -219,7 +237,9 @@ void ShowAllTimeHighs() {
 
 // The history grows by whole lines only: the old lines and the new go to a
 // new copy that replaces the file at close, so a full disk or a failed write
-// leaves the file as it was. Any failure is the run-time error report.
+// leaves the file as it was. A game with no line to add leaves the file as
+// it is (or makes it empty where there is none). Any failure is the run-time
+// error report.
 void AppendHistory() {
   std::string lines;
   for (int p = 1; p <= state.playerCount; ++p) {
@@ -231,7 +251,10 @@ void AppendHistory() {
   const std::string path = HistoryPath().str();
   const int old = dos::Open(path, dos::kRead);
   if (old < 0 && old != -kFileNotFound) IoFailure(-old);
-  if (old < 0) dos::Close(dos::Create(path));  // a new history starts empty: its lines too go through a copy
+  if (old >= 0 && lines.empty()) {
+    dos::Close(old);
+    return;
+  }
   const int out = dos::Create(path);
   if (out < 0) IoFailure(-out);
   if (old >= 0) {

@@ -137,7 +137,7 @@ bool AskPlayAgain() {
 void PlayGame() {
   ResetGame();
   if (state.lastKey != ' ') EnterPlayers();
-  console::RestoreRegion(1, 1, state.blankCard);
+  console::RestoreRegion(1, 1, state.blankCard, console::kScreenRegionBytes);
   while (state.turnsPlayed < kTurnsPerPlayer * state.playerCount) {
     ShowTurnPlayer();
     FirstRoll();

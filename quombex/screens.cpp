@@ -109,7 +109,7 @@ void DrawCard() {
   console::SetForeground(Slot(5));
   console::DrawBox(1, 1, 80, 25);
   console::WriteCentred(Title(), 1);
-  if (state.blankCard) console::SaveRegion(1, 1, 80, 25, state.blankCard);
+  if (state.blankCard) console::SaveRegion(1, 1, 80, 25, state.blankCard, console::kScreenRegionBytes);
 }
 
 void DrawPlayerBox() {

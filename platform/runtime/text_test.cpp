@@ -280,6 +280,9 @@ TEST_F(TextTest, DiskTextFiles) {
   EXPECT_EQ(IOResult(), 2);  // appending needs the file
 
   Rewrite(f);
+  Close(f);
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  Append(f);
   WriteLn(f, std::string(200, 'x'));
   EXPECT_EQ(std::filesystem::file_size(path), 128u);  // held until full or closed
   Close(f);

@@ -11,6 +11,7 @@ namespace {
 
 using host::Key;
 constexpr uint8_t C = host::kCtrl, A = host::kAlt;
+constexpr uint8_t kKeypadEnter = 0x8D;
 
 // The keys with codes of their own, by host key and the Ctrl and Alt held
 // (Shift is the keyboard's own rule, below). Ctrl turns the cursor keys into
@@ -40,7 +41,7 @@ constexpr KeyRow kKeys[] = {
     {Key::KP3, 0, 0, 0xB3},       {Key::KP4, 0, 0, 0xB4},       {Key::KP5, 0, 0, 0xB5},
     {Key::KP6, 0, 0, 0xB6},       {Key::KP7, 0, 0, 0xB7},       {Key::KP8, 0, 0, 0xB8},
     {Key::KP9, 0, 0, 0xB9},       {Key::KPDot, 0, 0, 0xAE},     {Key::KPMinus, 0, 0, 0xAD},
-    {Key::KPEnter, 0, 0, 0x8D},
+    {Key::KPEnter, 0, 0, kKeypadEnter},
     {Key::Char, 'h', A, 0x95},  // the HELP key
     {Key::Break, 0, 0, 0x03},     {Key::Break, 0, C, 0x03},
 };
@@ -48,8 +49,13 @@ constexpr KeyRow kKeys[] = {
 // Digits and punctuation with their shifted characters (US layout).
 constexpr char kShiftPairs[] = "1!2@3#4$5%6^7&8*9(0)-_=+[{]}\\|;:'\",<.>/?`~";
 
-// Shift on a key of codes 0x80-0xBF gives the code 0x40 above.
-int Shifted(uint8_t code, bool shift) { return shift && code >= 0x80 && code < 0xC0 ? code + 0x40 : code; }
+// Shift on a key of codes 0x80-0xBF gives the code 0x40 above, except on
+// the keypad's Enter, which stays Enter: its shifted code (0xCD) would reach
+// the programs as a lone 0, and they would take the next key for an
+// extended code.
+int Shifted(uint8_t code, bool shift) {
+  return shift && code >= 0x80 && code < 0xC0 && code != kKeypadEnter ? code + 0x40 : code;
+}
 
 int CharCode(char ch, bool shift, uint8_t mods) {
   if (ch >= 'a' && ch <= 'z') {
@@ -92,7 +98,7 @@ const char kHostKeysHelp[] =
     "  Alt-h                 HELP (95h); with Shift (Alt-H): D5h\n"
     "  Alt-End               96h; with Shift: D6h\n"
     "  keypad 0-9 . - Enter  the keypad (B0h-B9h, AEh, ADh, 8Dh); with Shift:\n"
-    "                        F0h-F9h, EEh, EDh, CDh\n"
+    "                        F0h-F9h, EEh, EDh (Enter stays 8Dh)\n"
     "  Ctrl-A to Ctrl-Z      the control codes 01h-1Ah\n"
     "  Ctrl-Enter            line feed (0Ah); Ctrl-Backspace: DELETE (7Fh)\n"
     "  Ctrl-C, Ctrl-Break    break (03h)\n";

@@ -51,7 +51,7 @@ TEST(KeyCode, HostKeysGiveTheZ100Codes) {
       {Key::KP0, 0, 0, 0xB0},      {Key::KP9, 0, 0, 0xB9},      {Key::KPDot, 0, 0, 0xAE},
       {Key::KPMinus, 0, 0, 0xAD},  {Key::KPEnter, 0, 0, 0x8D},  {Key::KP0, 0, S, 0xF0},
       {Key::KP7, 0, S, 0xF7},      {Key::KPDot, 0, S, 0xEE},    {Key::KPMinus, 0, S, 0xED},
-      {Key::KPEnter, 0, S, 0xCD},  {Key::KP5, 0, A, -1},
+      {Key::KPEnter, 0, S, 0x8D},  {Key::KP5, 0, A, -1},
       // the break key
       {Key::Break, 0, C, 0x03},    {Key::Break, 0, 0, 0x03},    {Key::None, 0, 0, -1},
   };
@@ -74,7 +74,7 @@ TEST(KeyCode, EveryCodeOfTheTranslationTablesHasAKey) {
     }
   }
   std::vector<int> table = {0x8D, 0xAD, 0xED, 0xAE, 0x95, 0x96, 0xA1, 0xA2, 0xA3, 0xA4, 0xD5,
-                            0xD6, 0xE1, 0xE2, 0xE3, 0xE4, 0xEE, 0xCD};
+                            0xD6, 0xE1, 0xE2, 0xE3, 0xE4, 0xEE};
   for (int c = 0xB0; c <= 0xB9; ++c) table.push_back(c);
   for (int c = 0x97; c <= 0xA0; ++c) table.push_back(c);
   for (int c = 0xA5; c <= 0xAA; ++c) table.push_back(c);

@@ -47,7 +47,7 @@ void StartRegion() {
   PowerOn();
   console::FillRect(1, 1, kColumns, kRows, 5);
   region.resize(console::RegionBufferSize(1, 1, kColumns, kRows));
-  console::SaveRegion(1, 1, kColumns, kRows, region.data());
+  console::SaveRegion(1, 1, kColumns, kRows, region.data(), region.size());
 }
 
 void ClearScreen() { console::FillRect(1, 1, kColumns, kRows, 0); }
@@ -61,8 +61,8 @@ void Glyphs() {
   }
 }
 void Fill() { console::FillRect(1, 1, kColumns, kRows, 6); }
-void Save() { console::SaveRegion(1, 1, kColumns, kRows, region.data()); }
-void Restore() { console::RestoreRegion(1, 1, region.data()); }
+void Save() { console::SaveRegion(1, 1, kColumns, kRows, region.data(), region.size()); }
+void Restore() { console::RestoreRegion(1, 1, region.data(), region.size()); }
 // Centre to every fourth pixel of the edge: every slope in all eight octants.
 void Fan() {
   graphics::SetDrawColor(7);

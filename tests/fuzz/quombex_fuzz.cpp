@@ -2,8 +2,9 @@
 // for both the top-ten file and the history; the program loads the top ten,
 // enters a player, saves it, shows the all-time highs and appends the
 // history. A file shorter than the record must end the program with the
-// read error and stay as it was; any other must give a whole new record and
-// the old history with the new line after it.
+// read error and stay as it was; any other must give a whole new record
+// (the bytes after it as they were) and the old history with the new line
+// after it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (code != 0) Fail("a whole top-ten record did not load");
   const std::string now = Read(sco);
-  if (now.size() != quombex::kTopTenBytes && now != bytes) Fail("the top ten is neither old nor one new record");
+  if (now != bytes && (now.size() != size || now.compare(quombex::kTopTenBytes, std::string::npos, bytes,
+                                                          quombex::kTopTenBytes) != 0)) {
+    Fail("the top ten is neither old nor one new record with the old bytes after it");
+  }
   if (Read(hst) != bytes + "04/05/1988  Fuzz  301\r\n") Fail("the history lost or mixed its lines");
   return 0;
 }

@@ -1,5 +1,6 @@
 // QUOMBEX's files under faults: a whole game is played with the Nth open,
-// read, write, seek, close, rename or remove failing (once, or from then on)
+// read, write, seek, close, rename or remove failing, or the Nth shadow or
+// replacement refused by the folder (once, or from then on),
 // and with the Nth write cut short, for every N the game's file work reaches.
 // Whatever fails, the top ten is the old record or the new one, the history
 // holds whole lines (the old ones, perhaps the new one), a failure is either
@@ -26,8 +27,10 @@ using quombex_test::Ladder;
 using quombex_test::ReadFile;
 
 constexpr int kUncounted = 1 << 30;  // a countdown that never runs out in a game
-constexpr Op kOps[] = {Op::Open, Op::Read, Op::Write, Op::Seek, Op::Close, Op::Rename, Op::Remove};
-const char* const kOpNames[] = {"open", "read", "write", "seek", "close", "rename", "remove"};
+constexpr Op kOps[] = {Op::Open,  Op::Read,   Op::Write,  Op::Seek,   Op::Close,
+                       Op::Rename, Op::Remove, Op::Shadow, Op::Replace};
+const char* const kOpNames[] = {"open",   "read",   "write",  "seek",   "close",
+                                "rename", "remove", "shadow", "replace"};
 // The run-time library's I/O errors and the MS-DOS errors it passes on.
 const std::set<int> kIoErrors = {2, 3, 4, 5, 6, 12, 25, 29, 30, 100, 101, 102, 103, 104, 105, 106};
 

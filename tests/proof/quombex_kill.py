@@ -5,10 +5,12 @@ A whole game is played headless over a long history, so that most of the
 run is the save; the program is killed (SIGKILL) at random moments of it.
 After every kill the top ten is the old record or the new one, the history
 is the old one or the old one with the new line (at most the last line
-missing), and the next start plays the game through. Then the same game
-runs on a small file system filled to every page short of the room the save
-needs: the program either saves whole or reports the full disk, and loses
-nothing.
+missing), and the next start plays the game through. A first start, which
+makes both files, is killed at each of its file calls in turn (through
+strace's fault injection, where strace can trace here): whatever it left,
+the next start plays through. Then the same game runs on a small file
+system filled to every page short of the room the save needs: the program
+either saves whole or reports the full disk, and loses nothing.
 
 usage: quombex_kill.py QUOMBEX GAME_SCRIPT [KILLS]
 """
@@ -127,6 +129,57 @@ def kills(game, work, count):
     print("%d kills in a game of %.0f ms, %d of them during a rewrite" % (count, took * 1000, during_save))
 
 
+def strace_works():
+    try:
+        r = subprocess.run(["strace", "-o", os.devnull, "true"], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    except OSError:
+        return False
+    return r.returncode == 0
+
+
+# The calls of a save, each of which a kill may follow or interrupt.
+FILE_CALLS = ("openat", "write", "fsync", "close", "rename")
+
+
+def first_start_kills(game, work):
+    """A first start killed at the Nth call of each file call, every N."""
+    if not strace_works():
+        print("strace cannot trace here: first starts are left to the random kills")
+        return
+    folder = os.path.join(work, "first")
+    shutil.rmtree(folder, ignore_errors=True)
+    p = game.start(folder)
+    _, err = p.communicate(timeout=120)
+    if p.returncode != 0:
+        fail("the clean first start ended with %d: %s" % (p.returncode, err.decode(errors="replace")))
+    new_score, new_history = game.files(folder)
+    empty = bytes(entry(0, " " * 10, " " * 8))
+    kills = 0
+    for call in FILE_CALLS:
+        for n in range(1, 200):
+            shutil.rmtree(folder, ignore_errors=True)
+            p = subprocess.Popen(["strace", "-f", "-o", os.devnull, "-e", "trace=" + call,
+                                  "-e", "inject=%s:signal=KILL:when=%d" % (call, n),
+                                  game.exe, "--headless", "--script=" + game.script, "--data-dir=" + folder],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            _, err = p.communicate(timeout=120)
+            if p.returncode == 0:
+                break  # the game made fewer such calls: every one was a kill point
+            kills += 1
+            what = "first start killed at %s %d" % (call, n)
+            score, history = game.files(folder)
+            if score not in (None, empty * 10, new_score):
+                fail("%s: the top ten is half made (%d bytes)" % (what, len(score)))
+            if history not in (None, b"", new_history):
+                fail("%s: the history is half made (%d bytes)" % (what, len(history)))
+            p = game.start(folder)
+            _, err = p.communicate(timeout=120)
+            if p.returncode != 0:
+                fail("%s: the next start ended with %d: %s" % (what, p.returncode, err.decode(errors="replace")))
+    print("%d first starts killed at their file calls" % kills)
+
+
 def mount_small(folder, size):
     os.makedirs(folder, exist_ok=True)
     r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", folder],
@@ -178,6 +231,7 @@ def main():
     work = tempfile.mkdtemp(prefix="quombex-kill-")
     try:
         kills(Game(exe, script, 200000), work, count)
+        first_start_kills(Game(exe, script, 0), work)
         full_disk(Game(exe, script, 3000), work)
     finally:
         shutil.rmtree(work, ignore_errors=True)

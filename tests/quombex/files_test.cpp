@@ -1,6 +1,8 @@
 // The top-ten file and the history: the insertion rule, the record's bytes,
 // short and corrupt files, and saves and appends that fail part way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -288,6 +290,17 @@ TEST(TopTen, SaveUnderFaultsKeepsOldOrNew) {
   }
 }
 
+// Only record 0 is the table: whatever the file holds after it stays.
+TEST(TopTen, ASaveKeepsTheBytesAfterTheRecord) {
+  host::Options o;
+  o.dataDir = FreshDataDir("topten-tail");
+  const std::string path = o.dataDir + "/QUOMBEX.SCO";
+  const std::string tail = "bytes after record 0, kept as they stand" + std::string(1000, 'x');
+  WriteBytes(path, Ladder() + tail);
+  ASSERT_EQ(RunBody(&SaveNewEntry, "", o), 0);
+  EXPECT_EQ(ReadFile(path), Entry(300, "Top", "04/05/88") + Ladder().substr(24) + tail);
+}
+
 // ---------------------------------------------------------------- history
 
 void AppendForThree() {
@@ -325,6 +338,45 @@ TEST(History, MadeEmptyWhenNobodyQualifies) {
   EXPECT_EQ(ReadFile(o.dataDir + "/QUOMBEX.HST"), "");
 }
 
+// A game that adds no line leaves an existing history as it is: not
+// rewritten, not touched.
+TEST(History, UntouchedWhenNobodyQualifies) {
+  namespace fs = std::filesystem;
+  host::Options o;
+  o.dataDir = FreshDataDir("history-untouched");
+  const std::string path = o.dataDir + "/QUOMBEX.HST";
+  WriteBytes(path, "01/02/1987  Old  400\r\n");
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(path, old);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ASSERT_EQ(RunBody([] {
+              state.playerCount = 2;
+              state.players[1].grandTotal = 300;
+              state.players[2].grandTotal = 12;
+              quombex::AppendHistory();
+            }, "", o),
+            0);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::last_write_time(path), old);
+  EXPECT_EQ(ReadFile(path), "01/02/1987  Old  400\r\n");
+}
+
+// A pipe (or anything but a plain file) named like the history is the
+// run-time error report at once, as a folder is; it never holds the game.
+TEST(History, APipeIsReportedAtOnce) {
+  host::Options o;
+  o.dataDir = FreshDataDir("history-pipe");
+  const std::string path = o.dataDir + "/QUOMBEX.HST";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  ::alarm(20);  // an open that waits for a writer ends the test program
+  EXPECT_EQ(RunBody(&AppendForThree, "", o), 5);
+  ::alarm(0);
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
 // A failure is the run-time error report, and the file keeps whole lines:
 // the old ones, or the old ones and all the new.
 TEST(History, FailuresKeepWholeLines) {
@@ -360,6 +412,29 @@ TEST(History, FailuresKeepWholeLines) {
     } else {
       EXPECT_EQ(now, old);
     }
+  }
+}
+
+// ---------------------------------------------------------------- both files
+
+// A folder that lets the files be written but not replaced still takes
+// every save: the top ten and the history are written in place.
+TEST(Files, SavesWhereNoReplacementCanBeMade) {
+  for (Op op : {Op::Shadow, Op::Replace}) {
+    SCOPED_TRACE(op == Op::Shadow ? "no shadow" : "rename refused");
+    host::Options o;
+    o.dataDir = FreshDataDir("refused");
+    WriteBytes(o.dataDir + "/QUOMBEX.SCO", Ladder());
+    WriteBytes(o.dataDir + "/QUOMBEX.HST", "old\r\n");
+    host::test::FailNth(op, 1, 0, true);
+    EXPECT_EQ(RunBody([] {
+                SaveNewEntry();
+                AppendForThree();
+              }, "", o),
+              0);
+    host::test::Disarm();
+    EXPECT_EQ(ReadFile(o.dataDir + "/QUOMBEX.SCO"), Entry(300, "Top", "04/05/88") + Ladder().substr(24));
+    EXPECT_EQ(ReadFile(o.dataDir + "/QUOMBEX.HST"), std::string("old\r\n") + kNewLines);
   }
 }
 

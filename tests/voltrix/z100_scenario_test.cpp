@@ -160,4 +160,16 @@ TEST(Z100Title, StartUpFailuresEndTheProgram) {
   EXPECT_EQ(voltrix_test::Cells(host::test::LastScreen(), 2, 2, message.size()), message);
 }
 
+// Editing the line at the rules' prompt, which reaches the box's right edge,
+// keeps the box's frame at column 76 whole.
+TEST(Z100Rules, EditingThePromptLineKeepsTheFrame) {
+  const std::string line(71, 'x');
+  const Outcome out = RunText(std::string(kTwoPlayers) + "dice 2 3 4 6 6 2\nkey ;\ntype " + line +
+                                  "\nkey Left Left Del Backspace\nscreen @edited\nkey Enter\nkey q\n",
+                              "rules-edit");
+  const std::string row = DumpRow(out.screens.at("edited"), 3);
+  EXPECT_TRUE(row.ends_with("xx  \u2551   \u2551")) << row;  // the rules box's frame, then the board's
+  EXPECT_EQ(out.exitCode, 0);
+}
+
 }  // namespace

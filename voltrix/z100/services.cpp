@@ -63,8 +63,10 @@ void BlockCursor() { console::BlockCursor(); }
 void HideCursor() { console::CursorOff(); }
 void NormalCursor() { console::UnderlineCursor(); }
 
-void SaveScreen() { console::SaveRegion(1, 1, 80, 25, z100build::state.screenBuffer); }
-void RestoreScreen() { console::RestoreRegion(1, 1, z100build::state.screenBuffer); }
+void SaveScreen() {
+  console::SaveRegion(1, 1, 80, 25, z100build::state.screenBuffer, console::kScreenRegionBytes);
+}
+void RestoreScreen() { console::RestoreRegion(1, 1, z100build::state.screenBuffer, console::kScreenRegionBytes); }
 
 // "VOLTRIX" in Triplex over the top edge of the title box.
 void DecorateBoardTitle() {

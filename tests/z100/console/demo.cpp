@@ -124,7 +124,7 @@ void PopUp() {
   const uint16_t size = console::RegionBufferSize(25, 8, 56, 14);
   void* under = runtime::GetMem(size);
   if (under == nullptr) return;  // no room: no pop-up
-  console::SaveRegion(25, 8, 56, 14, under);
+  console::SaveRegion(25, 8, 56, 14, under, size);
   console::SetWindow(25, 8, 56, 14);
   console::SetColours(kWhite, kMagenta);
   console::ClearWindow();
@@ -132,7 +132,7 @@ void PopUp() {
   console::WriteCentred("SaveRegion took this place;", 3);
   console::WriteCentred("a key puts it back.", 5);
   console::ReadKeyCode();
-  console::RestoreRegion(25, 8, under);
+  console::RestoreRegion(25, 8, under, size);
   runtime::FreeMem(under, size);
 }
 

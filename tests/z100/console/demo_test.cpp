@@ -68,8 +68,10 @@ TEST(ConsoleDemo, CtrlCAtThePromptEndsTheProgramWithTheMessageInTheWindow) {
 }
 
 TEST(ConsoleDemo, TheProgramRunHeadlessWritesTheSameLastScreen) {
+  // Run from a scratch folder: the script's own dumps name paths relative to it.
   const std::string dir = testing::TempDir() + "console-demo-exe-";
-  const std::string command = std::string(CONSOLE_DEMO_EXE) + " --headless --script=" + SourcePath(kScript) +
+  const std::string command = "cd " + testing::TempDir() + " && " + std::string(CONSOLE_DEMO_EXE) +
+                              " --headless --script=" + SourcePath(kScript) +
                               " --screen=" + dir + "screen.txt --png=" + dir + "screen.png --trace=" + dir +
                               "trace.txt";
   const int status = std::system(command.c_str());
