@@ -9,11 +9,14 @@ same colours at the same places).
   kitty: a pseudo-terminal that answers the kitty graphics query as kitty
          does, and a small decoder of what the program sends (cursor moves,
          clears, kitty images with their chunks, zlib and deletions).
+  blocks: TORVENMARK's title in a terminal without pictures, 80 x 25 and
+         200 x 60: its instructions, drawn as graphics, must be there as
+         characters on the screen that a small reader of the output keeps.
   bytes: no check; the bytes of each frame (each synchronised update) the
          program sends to a terminal that answers as kitty, as a sixel
          terminal and as one with neither.
 
-usage: pictures_test.py xterm|kitty|bytes voltrix-pc=EXE voltrix-z100=EXE ...
+usage: pictures_test.py xterm|kitty|blocks|bytes voltrix-pc=EXE voltrix-z100=EXE ...
 """
 import base64
 import fcntl
@@ -308,6 +311,85 @@ class Kitty:
         return bytes(out)
 
 
+class Cells:
+    """The characters a terminal shows: cursor moves, clears, UTF-8 text."""
+
+    def __init__(self, cols, rows):
+        self.cols, self.rows = cols, rows
+        self.lines = [[" "] * cols for _ in range(rows)]
+        self.row = self.col = 0
+        self.pending = b""
+
+    def feed(self, data):
+        text = self.pending + data
+        i = 0
+        while i < len(text):
+            if text[i] == 0x1b:
+                m = re.match(rb"\x1b(\[[0-9;?<=>]*[ -/]*[@-~]|_G[^\x1b]*\x1b\\|[^\[_])", text[i:])
+                if not m:
+                    break
+                seq = m.group(0)
+                if seq.endswith(b"H") and seq.startswith(b"\x1b["):
+                    r, _, c = seq[2:-1].partition(b";")
+                    self.row, self.col = int(r or 1) - 1, int(c or 1) - 1
+                elif seq == b"\x1b[2J":
+                    self.lines = [[" "] * self.cols for _ in range(self.rows)]
+                i += len(seq)
+                continue
+            lead = text[i]
+            size = 1 if lead < 0x80 else 2 if lead < 0xe0 else 3 if lead < 0xf0 else 4
+            if i + size > len(text):
+                break
+            if lead >= 0x20 and 0 <= self.row < self.rows and 0 <= self.col < self.cols:
+                self.lines[self.row][self.col] = text[i:i + size].decode("utf-8", "replace")
+                self.col += 1
+            i += size
+        self.pending = text[i:]
+
+    def words(self):
+        """Each row's printable ASCII, the blanks and blocks between left out."""
+        return ["".join(ch for ch in line if "!" <= ch <= "~") for line in self.lines]
+
+
+def run_blocks(programs):
+    if "torvenmark" not in programs:
+        skip("torvenmark was not built")
+    want = ["Object:Locateandsinkthe", "hiddenshipsonthegrid", "Ashipmaybe1to", "6unitslong"]
+    ok = True
+    with tempfile.TemporaryDirectory(prefix="blocks-") as work:
+        script = os.path.join(work, "title.txt")
+        with open(script, "w") as f:
+            f.write("end\n")
+        for cols, rows in ((80, 25), (200, 60)):
+            master, slave = os.openpty()
+            fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            env = dict(os.environ, TERM="xterm-256color", SDL_AUDIODRIVER="dummy")
+            env.pop("VOLTRIX_GRAPHICS", None)
+            env.pop("VOLTRIX_BLOCKS", None)
+            proc = subprocess.Popen([programs["torvenmark"], "--terminal", "--script=" + script, "--data-dir=" + work],
+                                    stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True)
+            os.close(slave)
+            screen = Cells(cols, rows)
+            end = time.time() + 3
+            while time.time() < end:
+                if select.select([master], [], [], 0.05)[0]:
+                    try:
+                        chunk = os.read(master, 65536)
+                    except OSError:
+                        break
+                    if b"\x1b[c" in chunk:
+                        os.write(master, b"\x1b[?62;22c")
+                    screen.feed(chunk)
+            proc.send_signal(signal.SIGTERM)
+            proc.wait(10)
+            os.close(master)
+            text = "\n".join(screen.words())
+            missing = [line for line in want if line not in text]
+            print("%d x %d: %s" % (cols, rows, "the instructions read" if not missing else "missing %r" % missing))
+            ok = ok and not missing
+    return ok
+
+
 def run_pty(exe, script, seen, data, kind):
     """The program in a pseudo-terminal that answers as `kind`; the decoder,
     the bytes of each frame, and whether the screen was reached."""
@@ -392,9 +474,14 @@ def run_bytes(runs):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("xterm", "kitty", "bytes"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("xterm", "kitty", "blocks", "bytes"):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
+    if sys.argv[1] == "blocks":
+        if not run_blocks(dict(arg.split("=", 1) for arg in sys.argv[2:])):
+            fail("TORVENMARK's instructions cannot be read in blocks")
+        print("all instructions read")
+        return
     if not shutil.which("convert") or not shutil.which("identify"):
         skip("ImageMagick is missing (./dev test installs imagemagick)")
     programs = dict(arg.split("=", 1) for arg in sys.argv[2:])
