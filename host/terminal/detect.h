@@ -17,7 +17,7 @@ struct Capabilities {
   bool answered = false;  // the device attributes came back: nothing more will
   bool sixel = false;
   bool kitty = false;
-  int sixelColours = 0;            // colour registers, 0 unknown
+  int sixelColours = 0;              // colour registers, 0 unknown
   int sixelMaxW = 0, sixelMaxH = 0;  // the largest sixel image, 0 unknown
   int cellW = 0, cellH = 0;          // a cell in pixels, 0 unknown
   int textW = 0, textH = 0;          // the text area in pixels, 0 unknown

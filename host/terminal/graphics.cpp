@@ -72,7 +72,8 @@ void ComposePicture(const Screen& s, int width, int height, Picture& out) {
   std::vector<uint8_t> frame(s.pixels.begin(), s.pixels.begin() + static_cast<ptrdiff_t>(s.width) * s.height);
   DrawPointer(s, frame);
   std::vector<int> from(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x) from[static_cast<size_t>(x)] = static_cast<int>((2 * int64_t{x} + 1) * s.width / (2 * int64_t{width}));
+  for (int x = 0; x < width; ++x)
+    from[static_cast<size_t>(x)] = static_cast<int>((2 * int64_t{x} + 1) * s.width / (2 * int64_t{width}));
   for (int y = 0; y < height; ++y) {
     const auto sy = static_cast<size_t>((2 * int64_t{y} + 1) * s.height / (2 * int64_t{height}));
     const uint8_t* src = frame.data() + sy * static_cast<size_t>(s.width);
@@ -95,7 +96,8 @@ std::vector<Box> ChangedBoxes(const Picture& now, const Picture* before, int cel
     const int stepCols = maxCols > 0 ? maxCols : open.cols, stepRows = maxRows > 0 ? maxRows : open.rows;
     for (int r = 0; r < open.rows; r += stepRows) {
       for (int c = 0; c < open.cols; c += stepCols) {
-        boxes.push_back({open.col + c, open.row + r, std::min(stepCols, open.cols - c), std::min(stepRows, open.rows - r)});
+        boxes.push_back(
+            {open.col + c, open.row + r, std::min(stepCols, open.cols - c), std::min(stepRows, open.rows - r)});
       }
     }
     open = Box{};
@@ -220,7 +222,8 @@ void AppendKitty(std::string& out, const Picture& p, const Box& box, int cellW, 
     AppendBase64(payload, rgb.data(), rgb.size());
   }
   std::string keys = "a=T,f=24,s=" + std::to_string(w) + ",v=" + std::to_string(h) + ",c=" + std::to_string(box.cols) +
-                     ",r=" + std::to_string(box.rows) + ",i=" + std::to_string(id) + ",C=1,q=2" + (zipped ? ",o=z" : "");
+                     ",r=" + std::to_string(box.rows) + ",i=" + std::to_string(id) + ",C=1,q=2" +
+                     (zipped ? ",o=z" : "");
   for (size_t at = 0; at < payload.size() || at == 0; at += kKittyChunk) {
     const bool more = at + kKittyChunk < payload.size();
     out += "\x1b_G";

@@ -133,7 +133,9 @@ Picture Stripes(int w, int h) {
   for (int i = 0; i < 16; ++i) p.palette[i] = static_cast<uint32_t>(i * 0x111111);
   p.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) p.pixels[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(x < w / 2 ? 1 : (x + y) % 16);
+    for (int x = 0; x < w; ++x) {
+      p.pixels[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(x < w / 2 ? 1 : (x + y) % 16);
+    }
   }
   return p;
 }
@@ -381,7 +383,9 @@ void DrawGlyph(Screen& s, int x, int y, unsigned char ch, uint8_t colour) {
 TEST(FindLetters, TheFontsLettersAloneNotLinesOrWhatTouchesThem) {
   Screen s = Z100Screen();  // colour 1 all over
   const std::string word = "Ship 6";
-  for (size_t i = 0; i < word.size(); ++i) DrawGlyph(s, 3 + 8 * static_cast<int>(i), 66, static_cast<unsigned char>(word[i]), 14);
+  for (size_t i = 0; i < word.size(); ++i) {
+    DrawGlyph(s, 3 + 8 * static_cast<int>(i), 66, static_cast<unsigned char>(word[i]), 14);
+  }
   DrawGlyph(s, 200, 0, 'A', 9);        // at the frame's edge
   DrawGlyph(s, 300, 100, '-', 0);      // a bar: a picture's line as much as a letter
   DrawGlyph(s, 400, 100, 'B', 0);
@@ -391,7 +395,8 @@ TEST(FindLetters, TheFontsLettersAloneNotLinesOrWhatTouchesThem) {
   std::string found;
   for (const Letter& l : FindLetters(s)) {
     found += l.ch;
-    found += "@" + std::to_string(l.x) + "," + std::to_string(l.y) + "/" + std::to_string(l.fg) + std::to_string(l.bg) + " ";
+    found += "@" + std::to_string(l.x) + "," + std::to_string(l.y) + "/";
+    found += std::to_string(l.fg) + std::to_string(l.bg) + " ";
   }
   EXPECT_EQ(found, "A@200,0/91 S@3,66/141 h@11,66/141 i@19,66/141 p@27,66/141 6@43,66/141 ");
   // At 80 x 25 blocks the letters are characters again, in their cells.

@@ -57,7 +57,9 @@ std::vector<Letter> FindLetters(const Screen& s) {
   const int w = s.width, h = s.height;
   if (w < kSize || h < kSize || s.pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return found;
   const auto& shapes = Shapes();
-  auto at = [&](int x, int y) { return s.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 15; };
+  auto at = [&](int x, int y) {
+    return s.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 15;
+  };
   // How far each pixel's colour runs on to the right (at most a glyph's
   // width): a row of a window is one colour when its run is that long.
   std::vector<uint8_t> run(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -105,7 +107,8 @@ std::vector<Letter> FindLetters(const Screen& s) {
 void EraseLetters(const std::vector<Letter>& letters, Screen& s) {
   for (const Letter& l : letters) {
     for (int y = l.y; y < l.y + kSize; ++y) {
-      for (int x = l.x; x < l.x + kSize; ++x) s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] = l.bg;
+      for (int x = l.x; x < l.x + kSize; ++x)
+        s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] = l.bg;
     }
   }
 }

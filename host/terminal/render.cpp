@@ -6,8 +6,8 @@
 #include "host/terminal/render.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -418,6 +418,11 @@ void Arrange(Renderer& r, const Screen& screen) {
   if (layout != Layout::Picture) r.picture = Picture{};
 }
 
+// The machine cell under area cell `i`.
+int MachineCell(const Renderer& r, int i) {
+  return (i / r.areaCols * kRows / r.areaRows) * kCols + i % r.areaCols * kCols / r.areaCols;
+}
+
 // A text cell's character in its colours.
 Glyph TextGlyph(Renderer& r, const Cell& cell, const Codes& codes) {
   // The attribute's blink bit sits on top of the background colour; the
@@ -458,7 +463,8 @@ Glyph CellGlyph(Renderer& r, const Screen& screen, const Codes& codes, int i, in
       // A letter stands in the terminal cell under the machine cell's
       // middle, the rest of the machine cell is its background; lines and
       // blocks join their neighbours as blocks.
-      const bool middle = col == (2 * mc + 1) * r.areaCols / (2 * kCols) && row == (2 * mr + 1) * r.areaRows / (2 * kRows);
+      const bool middle =
+          col == (2 * mc + 1) * r.areaCols / (2 * kCols) && row == (2 * mr + 1) * r.areaRows / (2 * kRows);
       g = TextGlyph(r, cell, codes);
       if (!middle) g = {U' ', g.bg, g.bg};
     } else {
@@ -573,8 +579,8 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
       for (size_t k = 0; k < letters.size(); ++k) {
         const int col = (letters[k].x + 4) * r.areaCols / screen.width;
         const int row = (letters[k].y + 4) * r.areaRows / screen.height;
-        const int machine = (row * kRows / r.areaRows) * kCols + col * kCols / r.areaCols;
-        if (!screen.cells[static_cast<size_t>(machine)].graphics) continue;  // a text cell's own letter
+        // A text cell's own letter is its character already.
+        if (!screen.cells[static_cast<size_t>(MachineCell(r, row * r.areaCols + col))].graphics) continue;
         letterAt[static_cast<size_t>(row * r.areaCols + col)] = static_cast<int>(k);
       }
     }
@@ -582,12 +588,8 @@ void RenderFrame(Renderer& r, const Screen& screen, std::string& out) {
       Glyph g = CellGlyph(r, *pixels, codes, i, pointerCell);
       if (!letterAt.empty() && letterAt[static_cast<size_t>(i)] >= 0) {
         const Letter& l = letters[static_cast<size_t>(letterAt[static_cast<size_t>(i)])];
-        const bool swapped = r.layout == Layout::Blocks
-                                 ? (i / r.areaCols * kRows / r.areaRows) * kCols + i % r.areaCols * kCols / r.areaCols ==
-                                       pointerCell
-                                 : i == pointerCell;
         g = {static_cast<char32_t>(l.ch), codes.fg[l.fg], codes.bg[l.bg]};
-        if (swapped) std::swap(g.fg, g.bg);
+        if (MachineCell(r, i) == pointerCell) std::swap(g.fg, g.bg);
       }
       auto& shown = r.shown[static_cast<size_t>(i)];
       if (wasValid && g == shown) continue;

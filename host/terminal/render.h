@@ -55,8 +55,8 @@ struct Renderer {
   int areaCols = kCols, areaRows = kRows;
   bool blinkOff = false;  // the blink phase in which blinking text is hidden
   bool valid = false;     // false: the terminal shows something else
-  std::vector<Glyph> shown;  // the area's cells as shown, row by row
-  Picture picture;           // the picture as shown
+  std::vector<Glyph> shown;   // the area's cells as shown, row by row
+  Picture picture;            // the picture as shown
   std::vector<Image> images;  // kitty's, the newest last
   uint32_t nextImage = 1;
   bool cursorShown = false;
