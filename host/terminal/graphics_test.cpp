@@ -114,8 +114,12 @@ TEST(ChoosePictures, TheUsersWordThenKittyThenSixel) {
   EXPECT_EQ(w * 100 + h, 1020);
 }
 
-TEST(DecodeKey, ALateKittyAnswerIsNoKey) {
+TEST(DecodeKey, ALateAnswerIsNoKey) {
   Decoded d;
+  for (const std::string late : {"\x1b[?62;4;22c", "\x1b[6;20;10t", "\x1b[4;600;800t", "\x1b[?2;0;800;500S"}) {
+    EXPECT_EQ(DecodeKey(late, false, d), late.size()) << testing::PrintToString(late);
+    EXPECT_EQ(d.kind, Decoded::Kind::Skip) << testing::PrintToString(late);
+  }
   const std::string answer = "\x1b_Gi=31;OK\x1b\\";
   EXPECT_EQ(DecodeKey(answer + "a", false, d), answer.size());
   EXPECT_EQ(d.kind, Decoded::Kind::Skip);
