@@ -62,15 +62,23 @@ void PutGlyph(uint8_t ch) {
     WriteGroup(kZeros, low, offset, kZeroLines);
     WriteGroup(kOnes, low, offset, kOneLines);
   }
-  // Reverse video: the even scan lines take the mask's low byte, the odd its high.
+  // Reverse video: the even scan lines take the mask's low byte, the odd its
+  // high; eight lines at a time in a word, line s in byte s.
   const uint16_t mask = z100::PeekWord(rom, z100::rom::kReverseMask);
+  static_assert(kScanLines == 9);
+  const uint64_t masks = uint64_t{mask} * 0x0001000100010001ull;
   const uint8_t* glyph = fonts::kCp437_8x9[ch];
-  auto maskByte = [mask](int s) { return static_cast<uint8_t>(s % 2 == 0 ? mask : mask >> 8); };
+  uint64_t eight;
+  std::memcpy(&eight, glyph, sizeof eight);
   uint8_t lines[kScanLines];
-  for (int s = 0; s < kScanLines; ++s) lines[s] = static_cast<uint8_t>(glyph[s] ^ static_cast<uint8_t>(~maskByte(s)));
-  WriteGroup(kInverted, low, offset, lines);
-  for (int s = 0; s < kScanLines; ++s) lines[s] = static_cast<uint8_t>(glyph[s] ^ maskByte(s));
-  WriteGroup(kGlyph, low, offset, lines);
+  auto write = [&](const Group& g, uint64_t flip) {
+    const uint64_t shown = eight ^ flip;
+    std::memcpy(lines, &shown, sizeof shown);
+    lines[8] = static_cast<uint8_t>(glyph[8] ^ flip);
+    WriteGroup(g, low, offset, lines);
+  };
+  write(kInverted, ~masks);
+  write(kGlyph, masks);
 
   // The cell's character and attribute, for the ROM and the screen's readers.
   z100::OutPort(z100::kVideoPort, low);

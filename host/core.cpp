@@ -278,6 +278,7 @@ void Block(int64_t deadline, bool live) {
 void Present() {
   state.dirty = false;  // first: a source that reads the clock must not present again
   Screen s;
+  s.cellsWanted = !state.session.frontEnd || state.session.frontEnd->WantsCells();
   Snapshot(s);
   s.serial = ++state.serial;
   if (state.session.frontEnd) state.session.frontEnd->Present(s);
@@ -611,7 +612,9 @@ void ScreenChanged() {
 }
 
 void Snapshot(Screen& out) {
+  const bool cells = out.cellsWanted;
   out = Screen{};
+  out.cellsWanted = cells;
   if (state.source) state.source(out);
 }
 

@@ -35,6 +35,9 @@ class FrontEnd {
 
   // Real time (window, terminal) or virtual time (headless).
   virtual bool RealTime() const = 0;
+  // Whether the screens it is given need their cells (Screen::cellsWanted):
+  // a front end that shows the pixels alone says no.
+  virtual bool WantsCells() const { return true; }
 
   // A front end whose program runs on the page's own thread (the browser's)
   // must never have that thread blocked: the core's waits call Yield, which

@@ -103,6 +103,11 @@ struct Screen {
   Pointer pointer;
   int border = -1;                  // palette index of the border, -1: none
   uint64_t serial = 0;              // changes whenever the content may have
+  // Set by the one who asks for the picture: false when only the pixels
+  // will be shown, and a source whose cells cost work to read back may leave
+  // them blank, all but the blinking cells and the cell under the cursor
+  // (whose colour the cursor takes).
+  bool cellsWanted = true;
 };
 
 // The machine renders itself on request (always on the program's thread).
@@ -110,7 +115,8 @@ using ScreenSource = void (*)(Screen&);
 void SetScreenSource(ScreenSource source);
 // Tells the host that the screen has changed since it was last rendered.
 void ScreenChanged();
-// Renders the machine's screen now.
+// Renders the machine's screen now, with its cells unless out.cellsWanted
+// is false.
 void Snapshot(Screen& out);
 
 // ---------------------------------------------------------------- time

@@ -103,6 +103,7 @@ class Page : public FrontEnd {
   // The run stops at once; the page hears of its end from the exit.
   void Abort() override { web_sound(0); }
   bool RealTime() const override { return true; }
+  bool WantsCells() const override { return false; }  // the canvas is drawn from the pixels
   bool SharesThread() const override { return true; }
   void Yield(int64_t deadline, bool forInput) override {
     const double delay = deadline < 0 ? -1 : std::max<double>(0, (deadline - NowMicros()) / 1000.0);

@@ -20,6 +20,7 @@ class Window : public FrontEnd {
   // The process ends on this thread: the speaker stops first.
   void Abort() override { sound::Mute(); }
   bool RealTime() const override { return true; }
+  bool WantsCells() const override { return false; }  // the picture is drawn from the pixels
 
  private:
   static void Sound(int hz) { sound::Push(sound::Micros(), hz); }

@@ -49,6 +49,12 @@ static_assert(kPages == 4 * 64);
 // The 320 x 200 graphics modes; every other mode is shown as text.
 inline bool GraphicsMode(uint8_t mode) { return mode == 4 || mode == 5; }
 
+// The registers the picture's pixels are worked out in: none (a byte at a
+// time), SSE2's or AVX2's. The widest the processor has by default; tests
+// ask for each in turn (false: the processor has no such registers).
+enum class Vectors : uint8_t { None, Sse2, Avx2 };
+bool UsePixelVectors(Vectors widest);
+
 // The video BIOS's part of a power-on: mode 3, a blank screen.
 void ResetVideo();
 // The BIOS teletype: one character at the cursor, in `colour` where the cell

@@ -2,6 +2,7 @@
 // with the 8 x 8 font in the 16 CGA colours, or the 320 x 200 four-colour
 // graphics screen; the cursor, border and blinking are left to the front end.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,6 +11,7 @@
 #include "fonts/fonts.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/pixels.h"
 
 namespace pc {
 namespace {
@@ -54,7 +56,7 @@ constexpr int kTextWidth = 640;
 // `top`: each pixel the background, flipped to the foreground (by fg ^ bg)
 // where the glyph's mask is set.
 #if defined(__SSE2__)
-void DrawRow(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
+void DrawRowSse2(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
   const __m128i seven = _mm_set1_epi8(7), fifteen = _mm_set1_epi8(15);
   for (int col = 0; col < host::kCols; col += 16, text += 32, top += 128) {
     const __m128i pairs[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
@@ -92,11 +94,12 @@ void DrawRow(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
     }
   }
 }
-#else
+#endif
+
 // A colour in all eight pixels of a word.
 constexpr uint64_t Eight(uint8_t colour) { return colour * 0x0101010101010101ull; }
 
-void DrawRow(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
+void DrawRowPlain(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
   for (int col = 0; col < host::kCols; ++col) {
     const uint8_t ch = text[2 * col], attr = text[2 * col + 1];
     const uint64_t bg = Eight((attr >> 4) & 7), flip = bg ^ Eight(attr & 0x0F);
@@ -107,7 +110,28 @@ void DrawRow(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
     }
   }
 }
+
+#if defined(VOLTRIX_AVX2)
+Vectors Widest() { return __builtin_cpu_supports("avx2") ? Vectors::Avx2 : Vectors::Sse2; }
+#elif defined(__SSE2__)
+Vectors Widest() { return Vectors::Sse2; }
+#else
+Vectors Widest() { return Vectors::None; }
 #endif
+
+Vectors vectors = Widest();
+
+void DrawRow(const GlyphMasks& masks, const uint8_t* text, uint8_t* top) {
+  switch (vectors) {
+#if defined(VOLTRIX_AVX2)
+    case Vectors::Avx2: pixels::DrawTextRowAvx2(masks.line, text, top); return;
+#endif
+#if defined(__SSE2__)
+    case Vectors::Sse2: DrawRowSse2(masks, text, top); return;
+#endif
+    default: DrawRowPlain(masks, text, top); return;
+  }
+}
 
 void RenderText(host::Screen& out) {
   constexpr int kWidth = kTextWidth;
@@ -117,11 +141,20 @@ void RenderText(host::Screen& out) {
   out.pixels.resize(kWidth * 200);  // every pixel is drawn below
   const GlyphMasks& masks = TheGlyphMasks();
   const uint8_t* text = &state.Memory[kCgaBase];
-  for (int i = 0; i < host::kCols * host::kRows; ++i) {
-    const uint8_t ch = text[2 * i], attr = text[2 * i + 1];
-    // The dump shows the blink bit with the background.
-    out.cells[i] = host::Cell{ch, static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>(attr >> 4), false,
-                              (attr & 0x80) != 0};
+  // The dump shows the blink bit with the background.
+#if defined(VOLTRIX_AVX2)
+  static_assert(sizeof(host::Cell) == 5 && offsetof(host::Cell, fg) == 1 && offsetof(host::Cell, bg) == 2 &&
+                offsetof(host::Cell, graphics) == 3 && offsetof(host::Cell, blink) == 4);
+  if (vectors == Vectors::Avx2) {
+    pixels::DrawCellsAvx2(text, reinterpret_cast<uint8_t*>(out.cells.data()));
+  } else
+#endif
+  {
+    for (int i = 0; i < host::kCols * host::kRows; ++i) {
+      const uint8_t ch = text[2 * i], attr = text[2 * i + 1];
+      out.cells[i] = host::Cell{ch, static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>(attr >> 4), false,
+                                (attr & 0x80) != 0};
+    }
   }
   for (int row = 0; row < host::kRows; ++row)
     DrawRow(masks, text + row * host::kCols * 2, &out.pixels[static_cast<size_t>(row) * 8 * kWidth]);
@@ -153,7 +186,7 @@ constexpr bool StepsByTwo() {
 }
 static_assert(StepsByTwo());
 
-void DrawGraphics(const uint8_t (&colours)[4], uint8_t* px) {
+void DrawGraphicsSse2(const uint8_t (&colours)[4], uint8_t* px) {
   const __m128i base = _mm_set1_epi8(static_cast<char>(colours[1] - 2));
   const __m128i toBackground = _mm_set1_epi8(static_cast<char>((colours[1] - 2) ^ colours[0]));
   const __m128i three = _mm_set1_epi8(3), zero = _mm_setzero_si128();
@@ -180,8 +213,9 @@ void DrawGraphics(const uint8_t (&colours)[4], uint8_t* px) {
     }
   }
 }
-#else
-void DrawGraphics(const uint8_t (&colours)[4], uint8_t* px) {
+#endif
+
+void DrawGraphicsPlain(const uint8_t (&colours)[4], uint8_t* px) {
   uint32_t four[256];  // a byte as its four pixels
   for (int v = 0; v < 256; ++v) {
     uint8_t p[4];
@@ -193,7 +227,18 @@ void DrawGraphics(const uint8_t (&colours)[4], uint8_t* px) {
     for (int b = 0; b < 80; ++b) std::memcpy(px + 4 * b, &four[line[b]], 4);
   }
 }
+
+void DrawGraphics(const uint8_t (&colours)[4], uint8_t* px) {
+  switch (vectors) {
+#if defined(VOLTRIX_AVX2)
+    case Vectors::Avx2: pixels::DrawGraphicsAvx2(colours, &state.Memory[kCgaBase], px); return;
 #endif
+#if defined(__SSE2__)
+    case Vectors::Sse2: DrawGraphicsSse2(colours, px); return;
+#endif
+    default: DrawGraphicsPlain(colours, px); return;
+  }
+}
 
 void RenderGraphics(host::Screen& out) {
   out.width = kGraphicsWidth;
@@ -209,6 +254,12 @@ void RenderGraphics(host::Screen& out) {
 }
 
 }  // namespace
+
+bool UsePixelVectors(Vectors widest) {
+  if (widest > Widest()) return false;
+  vectors = widest;
+  return true;
+}
 
 void Render(host::Screen& out) {
   out.palette = kCgaPalette;

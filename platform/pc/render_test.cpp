@@ -8,6 +8,7 @@
 
 #include "fonts/fonts.h"
 #include "host/test_api.h"
+#include "platform/pc/machine.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -141,9 +142,17 @@ TEST_F(Picture, GraphicsModesInterleaveLinesAndTakeTheirPalette) {
   EXPECT_FALSE(s.cursor.visible);
 }
 
+// The frame is drawn a byte at a time, with SSE2 and with AVX2, each where
+// the processor has it: every way must agree with the reference below.
+constexpr pc::Vectors kWays[] = {pc::Vectors::None, pc::Vectors::Sse2, pc::Vectors::Avx2};
+void UseWidest() {
+  if (!pc::UsePixelVectors(pc::Vectors::Avx2)) pc::UsePixelVectors(pc::Vectors::Sse2);
+}
+
 // Every character in every attribute, on 33 screens, drawn pixel by pixel
 // from the font, each into the picture left by the one before (the first
-// into a graphics frame's): no pixel may be left over.
+// into a graphics frame's): no pixel may be left over; and the cells say
+// each character and attribute.
 TEST_F(Picture, TheTextFrameIsEachCellsGlyphPixelByPixel) {
   host::Screen s;
   s.pixels.assign(320 * 200, 0xEE);
@@ -155,17 +164,29 @@ TEST_F(Picture, TheTextFrameIsEachCellsGlyphPixelByPixel) {
       text[2 * i + 1] = static_cast<uint8_t>(pair >> 8);
     }
     pc::CopyToFar(pc::kColourText, 0, text.data(), 4000);
-    pc::Render(s);
-    ASSERT_EQ(s.pixels.size(), 640u * 200u);
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const int at = 2 * ((y / 8) * 80 + x / 8);
-        const uint8_t ch = text[at], attr = text[at + 1];
-        const bool on = (fonts::kCp437_8x8[ch][y % 8] >> (7 - x % 8)) & 1;
-        ASSERT_EQ(s.pixels[y * 640 + x], on ? attr & 0x0F : (attr >> 4) & 7) << x << "," << y;
+    for (const pc::Vectors way : kWays) {
+      if (!pc::UsePixelVectors(way)) continue;
+      pc::Render(s);
+      ASSERT_EQ(s.pixels.size(), 640u * 200u);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          const int at = 2 * ((y / 8) * 80 + x / 8);
+          const uint8_t ch = text[at], attr = text[at + 1];
+          const bool on = (fonts::kCp437_8x8[ch][y % 8] >> (7 - x % 8)) & 1;
+          ASSERT_EQ(s.pixels[y * 640 + x], on ? attr & 0x0F : (attr >> 4) & 7)
+              << x << "," << y << " way " << static_cast<int>(way);
+        }
+      }
+      for (int i = 0; i < 2000; ++i) {
+        const uint8_t attr = text[2 * i + 1];
+        const host::Cell& c = s.cells[i];
+        ASSERT_TRUE(c.ch == text[2 * i] && c.fg == (attr & 0x0F) && c.bg == attr >> 4 && !c.graphics &&
+                    c.blink == ((attr & 0x80) != 0))
+            << "cell " << i;
       }
     }
   }
+  UseWidest();
 }
 
 // Random graphics memory and every byte value in both banks, in every colour
@@ -181,17 +202,22 @@ TEST_F(Picture, TheGraphicsFrameIsEachPixelsTwoBits) {
   s.pixels.assign(640 * 200, 0xEE);
   for (int select = 0; select < 0x40; ++select) {
     pc::OutPort(pc::kColourSelectPort, static_cast<uint8_t>(select));
-    pc::Render(s);
-    ASSERT_EQ(s.pixels.size(), 320u * 200u);
-    const int palette = (select >> 5) & 1, bright = (select & 0x10) ? 8 : 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const int v = (video[(y & 1) * 0x2000 + (y >> 1) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3;
-        const int want = v == 0 ? select & 0x0F : 2 * v + palette + bright;
-        ASSERT_EQ(s.pixels[y * 320 + x], want) << x << "," << y << " select " << select;
+    for (const pc::Vectors way : kWays) {
+      if (!pc::UsePixelVectors(way)) continue;
+      pc::Render(s);
+      ASSERT_EQ(s.pixels.size(), 320u * 200u);
+      const int palette = (select >> 5) & 1, bright = (select & 0x10) ? 8 : 0;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const int v = (video[(y & 1) * 0x2000 + (y >> 1) * 80 + x / 4] >> (6 - 2 * (x % 4))) & 3;
+          const int want = v == 0 ? select & 0x0F : 2 * v + palette + bright;
+          ASSERT_EQ(s.pixels[y * 320 + x], want) << x << "," << y << " select " << select << " way "
+                                                 << static_cast<int>(way);
+        }
       }
     }
   }
+  UseWidest();
 }
 
 TEST_F(Picture, TheDumpShowsCharactersAndAttributes) {

@@ -33,6 +33,9 @@ constexpr int kKeyBufferSize = 32;
 
 struct State {
   std::array<uint8_t, kMemorySize> Memory;
+  // Nothing has written the megabyte since the process began (stores, MS-DOS,
+  // the machine's routines once installed or powered on): it is all zero.
+  bool Untouched = true;
   uint8_t VideoControl = kVideoPowerOn;  // port 0xD8
   uint8_t PortDA = 0;
   // The ROM terminal beside its data area: the escape sequence begun, the
@@ -47,13 +50,28 @@ struct State {
   // The keyboard's type-ahead, oldest first.
   std::array<uint8_t, kKeyBufferSize> Keys{};
   int KeyHead = 0, KeyCount = 0;
+  // The cells as last read back from the planes, and which of them the
+  // planes still show so: a store that changes a cell's scan lines or its
+  // character clears its mark, and the next read-back decodes it again.
+  std::array<host::Cell, kTextRows * kTextColumns> Cells{};
+  std::array<uint8_t, kTextRows * kTextColumns> CellRead{};  // 0: to be read again
 };
 extern State state;
 
 // Plane p's bytes; offset 2048 y + 128 s + x.
 inline uint8_t* Plane(int p) { return &state.Memory[kPlaneBase + static_cast<uint32_t>(p) * kPlaneSize]; }
+// Plane bytes at off, off + step, ... (offsets inside a plane) changed: the
+// cells they lie in are read back again; and every cell is.
+void CellsChanged(uint32_t off, uint32_t count, uint32_t step);
+void AllCellsChanged();
 // A byte of the ROM data area.
 inline uint8_t& RomByte(uint16_t off) { return state.Memory[kRomDataBase + off]; }
+
+// The registers the picture's pixels are worked out in: none (a byte at a
+// time), SSE2's or AVX2's. The widest the processor has by default; tests
+// ask for each in turn (false: the processor has no such registers).
+enum class Vectors : uint8_t { None, Sse2, Avx2 };
+bool UsePixelVectors(Vectors widest);
 
 // The ROM terminal's part of a power-on: home, white on black, its data area set.
 void ResetRom();

@@ -1,8 +1,10 @@
 // The Z-100's picture as the monitor shows it: the three planes as 640 x 225
 // pixels in eight colours, the text cells read back from the pixels against
-// the console font, and the ROM's cursor. Runs on every frame, so both steps
-// take sixteen plane bytes at once where the processor has 16-byte registers,
-// and the cells end in table lookups.
+// the console font, and the ROM's cursor. Runs on every frame: the pixels
+// take sixteen or thirty-two plane bytes at once where the processor has the
+// registers, and the cells are read back only where they are wanted and only
+// those whose plane bytes changed since (sixteen at once, ending in table
+// lookups).
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "fonts/fonts.h"
 #include "platform/z100/machine.h"
+#include "platform/z100/pixels.h"
 #include "platform/z100/mouse_driver.h"
 #include "platform/z100/z100.h"
 
@@ -99,69 +102,6 @@ const Tables& TheTables() {
   return tables;
 }
 
-// Where scan line y of the frame starts in each plane.
-int LineStart(int y) { return (y / kCellLines) * kRowBytes + (y % kCellLines) * kLineBytes; }
-
-#if defined(__SSE2__)
-// v shifted right by n bits (left for negative n) in 16-bit lanes; the bits
-// crossing between bytes are masked off by the callers.
-template <int n>
-__m128i Shift(__m128i v) {
-  if constexpr (n > 0) return _mm_srli_epi16(v, n);
-  else if constexpr (n < 0) return _mm_slli_epi16(v, -n);
-  else return v;
-}
-
-__m128i Bytes(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
-
-// 16 bytes of each plane as their 128 pixels. The colours of two pixels four
-// apart are worked out together in the two halves of a byte, from planes 0
-// and 1 paired up beforehand (even bits with the bit above them, odd bits
-// with the bit below).
-void DrawSixteen(const __m128i (&planes)[3], uint8_t* out) {
-  const __m128i evens = _mm_or_si128(_mm_and_si128(planes[0], Bytes(0x55)),
-                                     _mm_slli_epi16(_mm_and_si128(planes[1], Bytes(0x55)), 1));
-  const __m128i odds = _mm_or_si128(_mm_srli_epi16(_mm_and_si128(planes[0], Bytes(0xAA)), 1),
-                                    _mm_and_si128(planes[1], Bytes(0xAA)));
-  const __m128i low2 = Bytes(0x33), bit2 = Bytes(0x44);
-  // bits[i]: the colours of the pixels with bit i (low half) and bit i + 4.
-  const __m128i bits[4] = {
-      _mm_or_si128(_mm_and_si128(evens, low2), _mm_and_si128(Shift<-2>(planes[2]), bit2)),
-      _mm_or_si128(_mm_and_si128(odds, low2), _mm_and_si128(Shift<-1>(planes[2]), bit2)),
-      _mm_or_si128(_mm_and_si128(Shift<2>(evens), low2), _mm_and_si128(planes[2], bit2)),
-      _mm_or_si128(_mm_and_si128(Shift<2>(odds), low2), _mm_and_si128(Shift<1>(planes[2]), bit2)),
-  };
-  // Interleaved so that each plane byte's four colour bytes lie together,
-  // bits[3] first; then its high halves (pixels 0-3) go before its low
-  // halves (pixels 4-7).
-  const __m128i pairs32[2] = {_mm_unpacklo_epi8(bits[3], bits[2]), _mm_unpackhi_epi8(bits[3], bits[2])};
-  const __m128i pairs10[2] = {_mm_unpacklo_epi8(bits[1], bits[0]), _mm_unpackhi_epi8(bits[1], bits[0])};
-  const __m128i nibble = Bytes(0x0F);
-  for (int h = 0; h < 2; ++h) {
-    const __m128i fours[2] = {_mm_unpacklo_epi16(pairs32[h], pairs10[h]), _mm_unpackhi_epi16(pairs32[h], pairs10[h])};
-    for (const __m128i& four : fours) {
-      const __m128i left = _mm_and_si128(_mm_srli_epi16(four, 4), nibble), right = _mm_and_si128(four, nibble);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(left, right));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi32(left, right));
-      out += 32;
-    }
-  }
-}
-
-void RenderPixels(std::vector<uint8_t>& pixels) {
-  pixels.resize(kWidth * kHeight);  // every pixel is drawn below
-  uint8_t* out = pixels.data();
-  for (int y = 0; y < kHeight; ++y) {
-    const int line = LineStart(y);
-    for (int x = 0; x < kTextColumns; x += 16, out += 128) {
-      const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(0) + line + x)),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(1) + line + x)),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(Plane(2) + line + x))};
-      DrawSixteen(planes, out);
-    }
-  }
-}
-#else
 // Plane p's byte as eight pixels (one byte each, leftmost first) holding bit p.
 struct Spread {
   uint64_t eight[3][256];
@@ -176,21 +116,84 @@ struct Spread {
   }
 };
 
-void RenderPixels(std::vector<uint8_t>& pixels) {
+using pixels::kRuns;
+using pixels::RunStart;
+
+// The frame a byte at a time through tables.
+void DrawFramePlain(uint8_t* frame) {
   static const Spread spread;
-  pixels.resize(kWidth * kHeight);  // every pixel is drawn below
   const uint8_t* planes[3] = {Plane(0), Plane(1), Plane(2)};
-  for (int y = 0; y < kHeight; ++y) {
-    const int line = LineStart(y);
-    uint8_t* out = &pixels[static_cast<size_t>(y) * kWidth];
-    for (int x = 0; x < kTextColumns; ++x) {
-      uint64_t eight = spread.eight[0][planes[0][line + x]] | spread.eight[1][planes[1][line + x]] |
-                       spread.eight[2][planes[2][line + x]];
+  for (int run = 0; run < kRuns; ++run) {
+    const int at = RunStart(run);
+    uint8_t* out = frame + run * 128;
+    for (int x = 0; x < 16; ++x) {
+      uint64_t eight = spread.eight[0][planes[0][at + x]] | spread.eight[1][planes[1][at + x]] |
+                       spread.eight[2][planes[2][at + x]];
       std::memcpy(out + 8 * x, &eight, 8);
     }
   }
 }
+
+#if defined(__SSE2__)
+struct Lanes128 {
+  using V = __m128i;
+  static V Bytes(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  template <int n>
+  static V Right(V v) { return _mm_srli_epi16(v, n); }
+  template <int n>
+  static V Left(V v) { return _mm_slli_epi16(v, n); }
+  static V Lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
+  static V Hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
+  static V Lo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+  static V Hi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+  static V Lo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+  static V Hi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+};
+
+void DrawFrameSse2(uint8_t* frame) {
+  const uint8_t* const from[3] = {Plane(0), Plane(1), Plane(2)};
+  for (int y = 0; y < kHeight; ++y) {
+    const int line = RunStart(y * pixels::kRunsPerLine);
+    for (int x = 0; x < kTextColumns; x += 16, frame += 128) {
+      const __m128i planes[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(from[0] + line + x)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[1] + line + x)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from[2] + line + x))};
+      __m128i out[8];
+      pixels::DrawLanes<Lanes128>(planes, out);
+      for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(frame + 16 * k), out[k]);
+    }
+  }
+}
 #endif
+
+#if defined(VOLTRIX_AVX2)
+Vectors Widest() { return __builtin_cpu_supports("avx2") ? Vectors::Avx2 : Vectors::Sse2; }
+#elif defined(__SSE2__)
+Vectors Widest() { return Vectors::Sse2; }
+#else
+Vectors Widest() { return Vectors::None; }
+#endif
+
+Vectors pixelVectors = Widest();
+
+void RenderPixels(std::vector<uint8_t>& pixels) {
+  pixels.resize(kWidth * kHeight);  // every pixel is drawn below
+  switch (pixelVectors) {
+#if defined(VOLTRIX_AVX2)
+    case Vectors::Avx2: {
+      const uint8_t* const planes[3] = {Plane(0), Plane(1), Plane(2)};
+      pixels::DrawFrameAvx2(planes, pixels.data());
+      return;
+    }
+#endif
+#if defined(__SSE2__)
+    case Vectors::Sse2: DrawFrameSse2(pixels.data()); return;
+#endif
+    default: DrawFramePlain(pixels.data()); return;
+  }
+}
 
 // The colour of pixel `bit` (7 leftmost) of scan line s of the cell at base.
 int ColourAt(int base, int s, int bit) {
@@ -362,21 +365,38 @@ host::Cell DecodeCell(const Tables& t, const Group& g, int i, int base) {
   return cell;
 }
 
-void DecodeCells(const Tables& t, host::Screen& out) {
-  Group g;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; col += kGroup) {
-      ReadGroup(row * kRowBytes + col, g);
-      for (int i = 0; i < kGroup; ++i)
-        out.cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
-    }
+// The cells of the group at `col` of a row whose plane bytes changed since
+// they were last read, read again.
+void ReadChangedCells(const Tables& t, int row, int col, Group& g) {
+  static_assert(kGroup == 16 && kTextColumns % kGroup == 0);
+  constexpr uint64_t kAllRead = 0x0101010101010101ull;
+  uint8_t* read = &state.CellRead[row * kTextColumns + col];
+  uint64_t marks[2];
+  std::memcpy(marks, read, sizeof marks);
+  if (marks[0] == kAllRead && marks[1] == kAllRead) return;
+  ReadGroup(row * kRowBytes + col, g);
+  for (int i = 0; i < kGroup; ++i) {
+    if (read[i]) continue;
+    state.Cells[row * kTextColumns + col + i] = DecodeCell(t, g, i, row * kRowBytes + col + i);
+    read[i] = 1;
   }
+}
+
+void ReadChangedCells(const Tables& t) {
+  Group g;
+  for (int row = 0; row < kTextRows; ++row)
+    for (int col = 0; col < kTextColumns; col += kGroup) ReadChangedCells(t, row, col, g);
 }
 
 }  // namespace
 
+bool UsePixelVectors(Vectors widest) {
+  if (widest > Widest()) return false;
+  pixelVectors = widest;
+  return true;
+}
+
 void Render(host::Screen& out) {
-  const Tables& t = TheTables();
   out.width = kWidth;
   out.height = kHeight;
   out.palette = kPalette;
@@ -385,10 +405,19 @@ void Render(host::Screen& out) {
   out.cellHeight = kCellLines;
   out.border = -1;
   RenderPixels(out.pixels);
-  DecodeCells(t, out);
   out.cursor.visible = !state.CursorOff;
   out.cursor.col = state.ShownColumn;
   out.cursor.row = state.ShownRow;
+  if (out.cellsWanted) {
+    ReadChangedCells(TheTables());
+    out.cells = state.Cells;
+  } else if (out.cursor.visible && out.cursor.col < kTextColumns && out.cursor.row < kTextRows) {
+    // The cursor takes the colour of the cell under it.
+    Group g;
+    ReadChangedCells(TheTables(), out.cursor.row, out.cursor.col / kGroup * kGroup, g);
+    const int at = out.cursor.row * kTextColumns + out.cursor.col;
+    out.cells[at] = state.Cells[at];
+  }
   out.cursor.startLine = state.BlockCursor ? 0 : kUnderlineTop;
   out.cursor.endLine = kCellLines - 1;
   mouse::Pointer(out.pointer);

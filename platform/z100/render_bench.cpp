@@ -1,6 +1,7 @@
-// Benchmark of the Z-100's frame conversion: the planes to pixels and every
-// cell read back against the font, each followed by a memcpy of the frame it
-// produces, so that their times compare in one run.
+// Benchmark of the Z-100's frame conversion: the planes to pixels alone (as
+// the window and the page ask for it), in each kind of register; with the
+// cells, none changed since the last read or every one; each beside a memcpy
+// of the frame it produces, so that their times compare in one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
+#include "platform/z100/machine.h"
 #include "platform/z100/z100.h"
 #include "tests/bench/copy.h"
 
@@ -50,13 +52,24 @@ void TwoColourNoise() {
   z100::CopyToFar(z100::kPlane0, 0, plane.data(), kPlaneBytes);
 }
 
-host::Screen frame;
-void Render() { z100::Render(frame); }
+struct Way {
+  void (*setUp)();
+  z100::Vectors vectors;
+  bool cells;
+  bool allChanged;  // every cell read again each time
+};
 
-void RunRender(benchmark::State& st, void (*setUp)()) {
-  setUp();
+void RunRender(benchmark::State& st, Way way) {
+  way.setUp();
+  if (!z100::UsePixelVectors(way.vectors)) {
+    st.SkipWithError("the processor has no such registers");
+    return;
+  }
+  host::Screen frame;
+  frame.cellsWanted = way.cells;
   for (auto _ : st) {
-    Render();
+    if (way.allChanged) z100::AllCellsChanged();
+    z100::Render(frame);
     benchmark::ClobberMemory();
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFrameBytes));
@@ -66,8 +79,14 @@ void RunRender(benchmark::State& st, void (*setUp)()) {
 
 int main(int argc, char** argv) {
   host::test::Begin();
-  benchmark::RegisterBenchmark("Render/z100-text", &RunRender, &Text);
-  benchmark::RegisterBenchmark("Render/z100-noise", &RunRender, &TwoColourNoise);
+  using z100::Vectors;
+  benchmark::RegisterBenchmark("Render/z100-pixels/avx2", &RunRender, Way{&Text, Vectors::Avx2, false, false});
+  benchmark::RegisterBenchmark("Render/z100-pixels/sse2", &RunRender, Way{&Text, Vectors::Sse2, false, false});
+  benchmark::RegisterBenchmark("Render/z100-pixels/bytes", &RunRender, Way{&Text, Vectors::None, false, false});
+  benchmark::RegisterBenchmark("Render/z100-text/cells-unchanged", &RunRender, Way{&Text, Vectors::Avx2, true, false});
+  benchmark::RegisterBenchmark("Render/z100-text/cells-all-changed", &RunRender, Way{&Text, Vectors::Avx2, true, true});
+  benchmark::RegisterBenchmark("Render/z100-noise/cells-all-changed", &RunRender,
+                               Way{&TwoColourNoise, Vectors::Avx2, true, true});
   benchmark::RegisterBenchmark("Render/z100/memcpy/144000", &bench::RunCopy, kFrameBytes);
   const int code = bench::RunRegistered(argc, argv);
   host::test::End();

@@ -11,11 +11,13 @@
 #include "host/test_api.h"
 #include "platform/dos/dos.h"
 #include "platform/z100/fixture_test.h"
+#include "platform/z100/machine.h"
 #include "platform/z100/z100.h"
 
 namespace {
 
 using z100_test::At;
+using z100_test::Colours;
 using z100_test::Send;
 using z100_test::SetLine;
 
@@ -243,6 +245,116 @@ TEST_F(Picture, TheFrameIsWhatThePlanesPlainlySay) {
       }
     }
   }
+}
+
+// The pixels drawn a byte at a time, with SSE2 and with AVX2 (each where the
+// processor has it) against the planes read bit by bit: planes of single
+// bits, of alternate bits, of bytes that differ in every plane, and random.
+TEST_F(Picture, EveryWayOfDrawingThePixelsAgrees) {
+  std::mt19937 random(1983);
+  using Fill = uint8_t (*)(int p, size_t at, std::mt19937& r);
+  const Fill fills[] = {
+      [](int, size_t, std::mt19937&) -> uint8_t { return 0x00; },
+      [](int, size_t, std::mt19937&) -> uint8_t { return 0xFF; },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return static_cast<uint8_t>(0x80 >> ((at + 3 * p) % 8)); },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return (at + p) % 2 ? 0x55 : 0xAA; },
+      [](int p, size_t at, std::mt19937&) -> uint8_t { return static_cast<uint8_t>(at * 7 + p * 85); },
+      [](int, size_t, std::mt19937& r) -> uint8_t { return static_cast<uint8_t>(r()); },
+  };
+  int ways = 0;
+  for (const Fill fill : fills) {
+    Planes planes;
+    for (int p = 0; p < 3; ++p)
+      for (size_t at = 0; at < planes.bytes[p].size(); ++at) planes.bytes[p][at] = fill(p, at, random);
+    planes.Load();
+    for (const z100::Vectors v : {z100::Vectors::None, z100::Vectors::Sse2, z100::Vectors::Avx2}) {
+      if (!z100::UsePixelVectors(v)) continue;
+      ++ways;
+      host::Screen s;
+      s.pixels.assign(640 * 225, 0xEE);
+      s.cellsWanted = false;
+      z100::Render(s);
+      for (int y = 0; y < 225; ++y)
+        for (int x = 0; x < 640; ++x)
+          ASSERT_EQ(s.pixels[y * 640 + x], planes.Colour(x, y)) << x << "," << y << " way " << static_cast<int>(v);
+    }
+  }
+  EXPECT_GE(ways, static_cast<int>(std::size(fills)));  // the plain way at least
+  if (!z100::UsePixelVectors(z100::Vectors::Avx2)) z100::UsePixelVectors(z100::Vectors::Sse2);
+}
+
+// The cells are kept from one read to the next and read again where plane
+// bytes changed: after each kind of store the kept cells are what a read of
+// every cell says.
+TEST_F(Picture, KeptCellsAreReadAgainWhereverAStoreChangedThem) {
+  auto everyCell = [] {
+    z100::AllCellsChanged();
+    host::Screen s;
+    z100::Render(s);
+    return s.cells;
+  };
+  static constexpr uint8_t column[9] = {0x18, 0x3C, 0x66, 0x66, 0x7E, 0x66, 0x66, 0x00, 0x00};
+  static constexpr uint8_t line[20] = {0xFF, 0x81, 0x81, 0xFF, 0x10, 0x20, 0x40, 0x80, 0xFF, 0xFF};
+  const std::pair<const char*, void (*)()> stores[] = {
+      {"text", [] { Send(At(10, 3) + Colours(3, 4) + "cells read again"); }},
+      {"a byte", [] { SetLine(1, 12, 3, 4, 0x5A); }},
+      {"a byte in every plane", [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::Poke(z100::kPlane0, 2048 * 3 + 128 * 8 + 13, 0x0F);
+       }},
+      {"the character line", [] { SetLine(2, 10, 3, 9, 'X'); }},
+      {"a column", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::PokeColumn(z100::kPlane1, 2048 * 5 + 20, column, 9, 128);
+       }},
+      {"a column across two rows", [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::PokeColumn(z100::kPlane0, 2048 * 6 + 128 * 5 + 30, column, 9, 128);
+       }},
+      {"a line across cells", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::CopyToFar(z100::kPlane2, 2048 * 7 + 128 * 2 + 70, line, sizeof line);  // into the unshown columns
+       }},
+      {"modified planes", [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::ModifyPlanes(2048 * 8 + 128 * 3 + 5, 30, 0x3C, 1, 6);
+       }},
+      {"a glyph", [] { Send(At(40, 9) + Colours(7, 1) + "\x01"); }},
+      {"a line erased", [] { Send(At(12, 3) + "\x1bK"); }},
+      {"a scroll", [] { Send(At(0, 23) + "scrolled\n\n"); }},
+      {"a clear", [] { Send("\x1b" "E"); }},
+  };
+  host::Screen kept;
+  z100::Render(kept);
+  for (const auto& [what, store] : stores) {
+    store();
+    z100::Render(kept);
+    const auto want = everyCell();
+    for (int i = 0; i < 80 * 25; ++i) {
+      ASSERT_EQ(kept.cells[i].ch, want[i].ch) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].fg, want[i].fg) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].bg, want[i].bg) << what << ": cell " << i % 80 << "," << i / 80;
+      ASSERT_EQ(kept.cells[i].graphics, want[i].graphics) << what << ": cell " << i % 80 << "," << i / 80;
+    }
+  }
+}
+
+// A front end that shows the pixels alone gets no cells but the one under
+// the cursor, whose colour the cursor takes; the pixels are the same.
+TEST_F(Picture, WithoutCellsOnlyTheCursorsCellIsRead) {
+  Send(Colours(7, 0) + "abc" + At(5, 2) + Colours(2, 5) + "Q" + At(5, 2));
+  host::Screen all, pixels;
+  z100::Render(all);
+  pixels.cellsWanted = false;
+  z100::Render(pixels);
+  EXPECT_EQ(pixels.pixels, all.pixels);
+  EXPECT_TRUE(pixels.cursor.visible);
+  const host::Cell under = pixels.cells[2 * 80 + 5];
+  EXPECT_EQ(under.ch, 'Q');
+  EXPECT_EQ(under.fg, 2);
+  EXPECT_EQ(under.bg, 5);
+  EXPECT_EQ(pixels.cells[0].ch, host::Cell{}.ch);  // left as it was
+  EXPECT_EQ(all.cells[0].ch, 'a');
 }
 
 TEST_F(Picture, TheCursorIsTheRomsAsItLastShowedIt) {

@@ -86,12 +86,14 @@ void Blank(int row, int from) {
   }
   std::memset(Plane(2) + row * kRowBytes + kCharLine * kLineBytes + from, ' ', n);
   std::memset(Plane(2) + row * kRowBytes + kAttrLine * kLineBytes + from, RomByte(kAttribute), n);
+  CellsChanged(row * kRowBytes + from, n, 1);
   host::ScreenChanged();
 }
 
 // Rows 1..23 one up, a blank row 23; the status line stays.
 void Scroll() {
   for (int p = 0; p < 3; ++p) std::memmove(Plane(p), Plane(p) + kRowBytes, kLastScrolledRow * kRowBytes);
+  AllCellsChanged();
   Blank(kLastScrolledRow, 0);
 }
 

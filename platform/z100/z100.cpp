@@ -5,7 +5,9 @@
 #include "platform/z100/z100.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime/runtime.h"
 #include "platform/z100/machine.h"
@@ -33,14 +35,64 @@ unsigned TakingPlanes(int addressed) {
   return (port & kAllPlanes) ? ~static_cast<unsigned>(port >> 4) & 7u : 1u << addressed;
 }
 
+// Eight bytes of a column, a scan line apart, as a word (the top line in its
+// low byte), and back.
+constexpr auto kEight = std::make_index_sequence<8>{};
+template <size_t... s>
+uint64_t ColumnOfEight(const uint8_t* at, std::index_sequence<s...>) {
+  return ((uint64_t{at[s * kLineBytes]} << (8 * s)) | ...);
+}
+template <size_t... s>
+void SetColumnOfEight(uint8_t* at, uint64_t lines, std::index_sequence<s...>) {
+  ((at[s * kLineBytes] = static_cast<uint8_t>(lines >> (8 * s))), ...);
+}
+
+// A column of `count` scan lines inside one shown text row (off at line s,
+// s + count <= 16) written through plane `addressed`, as the glyph writer
+// does it: compared in every plane it lands in, then, if anything differs,
+// written a plane at a time; whether it changed. A glyph's nine lines go as
+// a word and a byte.
+bool StoreRowColumn(int addressed, uint32_t off, const uint8_t* in, uint32_t count) {
+  const unsigned planes = TakingPlanes(addressed);
+  uint64_t changed = 0;
+  if (count == kCellLines) {
+    uint64_t lines;  // scan lines 0-7, line s in byte s
+    std::memcpy(&lines, in, sizeof lines);
+    const uint8_t line8 = in[8];
+    for (unsigned left = planes; left; left &= left - 1) {
+      const uint8_t* at = Plane(std::countr_zero(left)) + off;
+      changed |= (ColumnOfEight(at, kEight) ^ lines) | (at[8 * kLineBytes] ^ line8);
+    }
+    if (!changed) return false;
+    for (unsigned left = planes; left; left &= left - 1) {
+      uint8_t* at = Plane(std::countr_zero(left)) + off;
+      SetColumnOfEight(at, lines, kEight);
+      at[8 * kLineBytes] = line8;
+    }
+  } else {
+    for (unsigned left = planes; left; left &= left - 1) {
+      const uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (uint32_t i = 0; i < count; ++i) changed |= at[i * kLineBytes] ^ in[i];
+    }
+    if (!changed) return false;
+    for (unsigned left = planes; left; left &= left - 1) {
+      uint8_t* at = Plane(std::countr_zero(left)) + off;
+      for (uint32_t i = 0; i < count; ++i) at[i * kLineBytes] = in[i];
+    }
+  }
+  const uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, col = off % kLineBytes;
+  if (line <= kCharLine && col < kTextColumns) state.CellRead[row * kTextColumns + col] = 0;
+  return true;
+}
+
 // Bytes written through plane `addressed` at off, off + step, ..., all
 // inside one plane, as that many write cycles leave them; whether a byte the
 // picture shows changed.
 bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t count, uint32_t step) {
   const unsigned planes = TakingPlanes(addressed);
   // The first `shown` writes land in the rows the picture shows.
-  const uint32_t before = off >= kTextBytes ? 0 : step == 1 ? kTextBytes - off : (kTextBytes - 1 - off) / step + 1;
-  const uint32_t shown = before < count ? before : count;
+  const uint32_t last = off + (count - 1) * step;
+  const uint32_t shown = last < kTextBytes ? count : off >= kTextBytes ? 0 : (kTextBytes - 1 - off) / step + 1;
   unsigned differ = 0;
   for (int p = 0; p < 3; ++p) {
     if (!(planes >> p & 1)) continue;
@@ -50,19 +102,20 @@ bool StoreInPlanes(int addressed, uint32_t off, const uint8_t* in, uint32_t coun
       std::memcpy(at, in, count);
       continue;
     }
-    uint32_t i = 0;
-    for (; i < shown; ++i, at += step) {
-      differ |= *at ^ in[i];
-      *at = in[i];
+    for (uint32_t i = 0; i < shown; ++i) {
+      differ |= at[i * step] ^ in[i];
+      at[i * step] = in[i];
     }
-    for (; i < count; ++i, at += step) *at = in[i];
+    for (uint32_t i = shown; i < count; ++i) at[i * step] = in[i];
   }
+  if (differ) CellsChanged(off, shown, step);
   return differ != 0;
 }
 
 // One byte stored as the processor's write cycle does it: outside the planes
 // plain memory; inside, where port 0xD8 sends it.
 void Store(uint32_t lin, uint8_t value) {
+  state.Untouched = false;
   int addressed = PlaneOf(lin);
   if (addressed < 0) {
     state.Memory[lin] = value;
@@ -77,13 +130,17 @@ void Store(uint32_t lin, uint8_t value) {
     changed = changed || *at != value;
     *at = value;
   }
-  if (changed && off < kTextBytes) host::ScreenChanged();
+  if (changed && off < kTextBytes) {
+    CellsChanged(off, 1, 1);
+    host::ScreenChanged();
+  }
 }
 
 // A run of write cycles at lin, lin + step, ... in one go, when all of them
 // fall in one plane or all in plain memory, and the bytes come from outside
 // the machine's memory (so no write can change a byte still to be read).
 bool StoreRun(uint32_t lin, const uint8_t* in, uint32_t count, uint32_t step) {
+  state.Untouched = false;
   const auto from = reinterpret_cast<uintptr_t>(in), memory = reinterpret_cast<uintptr_t>(state.Memory.data());
   if (count == 0 || (from < memory + kMemorySize && from + count > memory)) return false;
   const uint64_t end = lin + uint64_t{count - 1} * step;
@@ -119,11 +176,43 @@ void ConsoleWrite(uint8_t c) { RomOutput(c); }
 // it lands in the addressed plane alone.
 uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
   if (linear >= kMemorySize || count > kMemorySize - linear) return nullptr;
-  if (linear < kPlanesEnd && linear + count > kPlaneBase) host::ScreenChanged();
+  state.Untouched = false;
+  if (linear < kPlanesEnd && linear + count > kPlaneBase) {
+    AllCellsChanged();
+    host::ScreenChanged();
+  }
   return state.Memory.data() + linear;
 }
 
 }  // namespace
+
+void CellsChanged(uint32_t off, uint32_t count, uint32_t step) {
+  if (step == kLineBytes) {  // a column: one cell a row it crosses
+    const uint32_t col = off % kLineBytes;
+    if (col >= kTextColumns) return;
+    for (uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, left = count; left > 0 && row < kTextRows;
+         ++row, line = 0) {
+      if (line <= kCharLine) state.CellRead[row * kTextColumns + col] = 0;
+      const uint32_t inRow = kRowBytes / kLineBytes - line;
+      left = left > inRow ? left - inRow : 0;
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count;) {
+    const uint32_t at = off + i * step;
+    if (at >= kTextBytes) return;
+    const uint32_t row = at / kRowBytes, line = at % kRowBytes / kLineBytes, col = at % kLineBytes;
+    // A run along a scan line is taken to the line's end at once.
+    const uint32_t n = step == 1 ? std::min(count - i, kLineBytes - col) : 1;
+    if (line <= kCharLine && col < kTextColumns) {
+      const uint32_t end = std::min<uint32_t>(col + n, kTextColumns);
+      std::fill(&state.CellRead[row * kTextColumns + col], &state.CellRead[row * kTextColumns + end], 0);
+    }
+    i += n;
+  }
+}
+
+void AllCellsChanged() { state.CellRead.fill(0); }
 
 // ---------------------------------------------------------------- memory
 
@@ -153,6 +242,17 @@ void CopyToFar(uint16_t seg, uint16_t off, const void* src, uint32_t count) {
 }
 
 void PokeColumn(uint16_t seg, uint16_t off, const uint8_t* values, uint32_t count, uint16_t step) {
+  // A column inside one shown text row of a plane, from outside the machine.
+  const uint32_t lin = Linear(seg, off), at = lin & (kPlaneSize - 1);
+  const int addressed = PlaneOf(lin);
+  const auto from = reinterpret_cast<uintptr_t>(values), memory = reinterpret_cast<uintptr_t>(state.Memory.data());
+  if (step == kLineBytes && addressed >= 0 && at < kTextBytes && count > 0 &&
+      count <= kRowBytes / kLineBytes - at % kRowBytes / kLineBytes && off + (count - 1) * step <= 0xFFFF &&
+      (from >= memory + kMemorySize || from + count <= memory)) {
+    state.Untouched = false;
+    if (StoreRowColumn(addressed, at, values, count)) host::ScreenChanged();
+    return;
+  }
   // Within the segment the offsets wrap, as the processor's do.
   if (count > 0 && off + uint64_t{count - 1} * step <= 0xFFFF && StoreRun(Linear(seg, off), values, count, step)) return;
   for (uint32_t i = 0; i < count; ++i) Poke(seg, static_cast<uint16_t>(off + i * step), values[i]);
@@ -172,6 +272,7 @@ uint64_t ModifyEight(uint8_t* at, uint64_t keep, uint64_t turn) {
 }  // namespace
 
 void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, unsigned flip) {
+  state.Untouched = false;
   if (off + count > kPlaneSize) {  // on from the segment's start
     const auto first = static_cast<uint16_t>(kPlaneSize - off);
     ModifyPlanes(off, first, mask, clear, flip);
@@ -214,7 +315,10 @@ void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, un
     at2[i] = static_cast<uint8_t>((old2 & keep2) ^ turn2);
     if (i < shown) differ |= (old0 ^ at0[i]) | (old1 ^ at1[i]) | (old2 ^ at2[i]);
   }
-  if (differ) host::ScreenChanged();
+  if (differ) {
+    CellsChanged(off, shown, 1);
+    host::ScreenChanged();
+  }
 }
 
 // ---------------------------------------------------------------- ports
@@ -242,16 +346,20 @@ uint8_t InPort(uint16_t port) {
 // ---------------------------------------------------------------- the machine
 
 void Reset() {
-  state.Memory.fill(0);
+  // A process's first power-on finds the megabyte as the host gave it, all
+  // zero: clearing it would only make the host hand over every page of it.
+  if (!state.Untouched) state.Memory.fill(0);
   state.VideoControl = kVideoPowerOn;
   state.PortDA = 0;
   PokeWord(0, kRomDataPointer, kRomData);
   ResetKeyboard();
   ResetRom();
+  AllCellsChanged();
   host::ScreenChanged();
 }
 
 void Install() {
+  state.Untouched = false;  // its routines write memory from now on
   dos::RegisterRoutine(kRomConsoleOutput, RomEntry);
   dos::RegisterRoutine(kBiosConsoleStatus, BiosConsoleStatus);
   dos::RegisterRoutine(kBiosKeyboard, BiosKeyboard);

@@ -137,8 +137,10 @@ void Reset();
 // device and memory. Boot does it after Reset and dos::Reset; unit tests may
 // do the same.
 void Install();
-// The screen as the user sees it: 640 x 225 shown at 4:3, cells decoded from
-// the planes, the ROM cursor, the mouse pointer.
+// The screen as the user sees it: 640 x 225 shown at 4:3, the cells read
+// back from the planes where they are wanted (only those whose plane bytes
+// changed since the last read are decoded again), the ROM cursor, the mouse
+// pointer.
 void Render(host::Screen& out);
 // Starts the machine under the host (routines, screen source, input sink,
 // MS-DOS console device and memory) and runs the program; the exit code.

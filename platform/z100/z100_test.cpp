@@ -134,6 +134,10 @@ TEST_F(Machine, BlockWritesLandAsBytePokesDo) {
       {0xA0, kPlane0, 0xC680, 9, 128},  {0x00, kPlane2, 0xC900, 3, 1},
       {0x80, kPlane1, 0xFFFF, 1, 1},    {0x80, kPlane0, 0x0000, 0, 1},  // one byte, none
       {0x00, 0x8000, 0x0010, 9, 128},   // plain memory
+      {0x80, kPlane1, 0x1D07, 9, 128},  // a column from line 10 of row 3 into row 4
+      {0x78, kPlane2, 0x2C8C, 2, 128},  // a cell's character and attribute
+      {0xF0, kPlane0, 0x0805, 9, 128},  // every plane inhibited
+      {0xB0, 0xCFF8, 0x0088, 9, 128},   // a plane reached through the one below it
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes(c.count);
