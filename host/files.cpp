@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -245,10 +246,24 @@ std::string ResolveDataDir(const std::string& option, const std::string& exePath
   if (!option.empty()) return option;
   std::string exeDir = std::filesystem::path(exePath).parent_path().string();
   if (!exeDir.empty() && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+  return UserFolder("XDG_DATA_HOME", ".local/share", program);
+}
+
+std::string UserFolder(const char* variable, const char* underHome, const std::string& program) {
+  // A relative path in the variable is ignored, as the XDG rules say.
+  const char* xdg = std::getenv(variable);
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + program;
   const char* home = std::getenv("HOME");
-  return std::string(home && home[0] ? home : ".") + "/.local/share/" + program;
+  return std::string(home && home[0] ? home : ".") + "/" + underHome + "/" + program;
+}
+
+std::string PicturesDir(const std::string& program) { return UserFolder("XDG_PICTURES_DIR", "Pictures", program); }
+
+std::string ShortPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  const size_t n = home ? std::strlen(home) : 0;
+  if (n > 1 && path.compare(0, n, home) == 0 && (path.size() == n || path[n] == '/')) return "~" + path.substr(n);
+  return path;
 }
 
 void Reset(const std::string& dataDir) {

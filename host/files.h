@@ -48,6 +48,14 @@ extern State state;
 // else $XDG_DATA_HOME/<program> or ~/.local/share/<program>.
 std::string ResolveDataDir(const std::string& option, const std::string& exePath,
                            const std::string& program);
+// A folder of the user's for the program: $VARIABLE/<program> when the
+// variable holds an absolute path, else ~/<underHome>/<program>.
+std::string UserFolder(const char* variable, const char* underHome, const std::string& program);
+// Where the window's screenshots go: $XDG_PICTURES_DIR/<program>, else
+// ~/Pictures/<program>.
+std::string PicturesDir(const std::string& program);
+// A path as the user reads it: the home folder as "~".
+std::string ShortPath(const std::string& path);
 // Closes every handle still open. A rewrite that was never closed is thrown
 // away and leaves the old file; shadows that a killed process left behind
 // are left alone. Armed faults stay until Disarm.

@@ -409,6 +409,15 @@ TEST(DataDir, OptionThenExecutableFolderThenUserFolders) {
   std::string saved = home ? home : "";
   ::setenv("HOME", "/home/u", 1);
   EXPECT_EQ(files::ResolveDataDir("", "/nonexistent/bin/prog", "prog"), "/home/u/.local/share/prog");
+  // The screenshots' folder follows the same rules.
+  EXPECT_EQ(files::PicturesDir("prog"), "/home/u/Pictures/prog");
+  ::setenv("XDG_PICTURES_DIR", "/pics", 1);
+  EXPECT_EQ(files::PicturesDir("prog"), "/pics/prog");
+  ::setenv("XDG_PICTURES_DIR", "pics", 1);  // relative: ignored
+  EXPECT_EQ(files::PicturesDir("prog"), "/home/u/Pictures/prog");
+  ::unsetenv("XDG_PICTURES_DIR");
+  EXPECT_EQ(files::ShortPath("/home/u/Pictures/prog"), "~/Pictures/prog");
+  EXPECT_EQ(files::ShortPath("/home/user/x"), "/home/user/x");
   ::setenv("HOME", saved.c_str(), 1);
 }
 

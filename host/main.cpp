@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/core.h"
+#include "host/files.h"
 #include "host/usage.h"
 
 namespace host {
@@ -85,7 +86,8 @@ int Main(int argc, const char* const* argv, const ProgramInfo& info) {
   core::Session session;
   session.options = o;
   if (o.help || o.version) {
-    std::fputs((o.help ? Usage(info) : VersionLine(info)).c_str(), stdout);
+    const std::string dataDir = files::ResolveDataDir(o.dataDir, ExePath(argc > 0 ? argv[0] : nullptr), info.name);
+    std::fputs((o.help ? Usage(info, dataDir) : VersionLine(info)).c_str(), stdout);
     std::fflush(stdout);
     return 0;
   }

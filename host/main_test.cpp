@@ -65,10 +65,11 @@ TEST_F(MainTest, HelpAndVersionGoToStandardOutput) {
   Outcome r = Main({"--version"});
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(testing::internal::RE::FullMatch(r.out, "prog [0-9]+\\.[0-9]+\\.[0-9]+\n")) << r.out;
-  r = Main({"--help", "--headless"});
+  r = Main({"--help", "--headless", "--data-dir=/data/of/prog"});
   EXPECT_EQ(r.code, 0);
   for (const char* part : {"usage: prog", "a test machine", "--script=FILE", "--hold[=S]", "Alt+Enter",
-                           "Program keys:\n  Q  quits\n"}) {
+                           "Program keys:\n  Q  quits\n", "own folder (its saved files): /data/of/prog\n",
+                           "Pictures/prog: the machine's"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(r.err, "");

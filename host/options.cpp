@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "host/options.h"
+
+#include "host/files.h"
 #include "host/usage.h"
 
 #ifndef VOLTRIX_VERSION
@@ -210,7 +212,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
   return true;
 }
 
-std::string Usage(const ProgramInfo& info) {
+std::string Usage(const ProgramInfo& info, const std::string& dataDir) {
   std::string name = info.name;
   std::string u = "usage: " + name + " [host options] [program arguments]\n" + "Runs " + name +
                   " on an emulated " + (info.machine ? info.machine : "machine") + ".\n\nHost options:\n";
@@ -219,11 +221,16 @@ std::string Usage(const ProgramInfo& info) {
     left.resize(std::max<size_t>(left.size() + 1, 24), ' ');
     u += left + s.help + "\n";
   }
+  const std::string pictures = files::ShortPath(files::PicturesDir(name));
   u += "\nFront-end keys:\n"
        "  Alt+Enter             toggle full screen (window)\n"
-       "  PrintScreen, Ctrl+F5  save a screenshot in the current folder: the machine's pixels\n"
-       "                        (NAME.png), the picture as seen (NAME-seen.png), a text dump\n"
+       "  PrintScreen, Ctrl+F5  save a screenshot (window) in " + pictures + ": the machine's\n"
+       "                        pixels (NAME.png), the picture as seen (NAME-seen.png), a text dump\n"
        "  Ctrl-C                the machine's break key (terminal)\n";
+  if (!dataDir.empty()) {
+    u += "\nFiles:\n  the program's own folder (its saved files): " + files::ShortPath(dataDir) +
+         "\n  (--data-dir=DIR for another)\n";
+  }
   if (info.keys && info.keys[0]) {
     u += std::string("\nProgram keys:\n") + info.keys;
     if (u.back() != '\n') u += '\n';

@@ -7,7 +7,9 @@
 
 namespace host {
 
-std::string Usage(const ProgramInfo& info);
+// `dataDir`: the program's own folder this run would have, named in a
+// section of its own; empty leaves it out.
+std::string Usage(const ProgramInfo& info, const std::string& dataDir = "");
 std::string VersionLine(const ProgramInfo& info);
 
 }  // namespace host

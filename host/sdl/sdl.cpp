@@ -4,6 +4,9 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xutil.h>
+#endif
 
 #include <cstdarg>
 #include <mutex>
@@ -87,6 +90,101 @@ bool DrawableSize(SDL_Window* window, int& w, int& h) {
   return true;
 #else
   (void)w, (void)h;
+  return false;
+#endif
+}
+
+#ifdef SDL_VIDEO_DRIVER_X11
+namespace {
+
+// Xlib as SDL loaded it for the window.
+struct Xlib {
+  decltype(&::XGetWindowAttributes) getAttributes = nullptr;
+  decltype(&::XCreateGC) createGC = nullptr;
+  decltype(&::XFreeGC) freeGC = nullptr;
+  decltype(&::XCreateImage) createImage = nullptr;
+  decltype(&::XPutImage) putImage = nullptr;
+  decltype(&::XFlush) flush = nullptr;
+  bool found = false;
+};
+
+const Xlib& X() {
+  static const Xlib x = [] {
+    Xlib l;
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) return l;
+    l.found = Find(lib, "XGetWindowAttributes", l.getAttributes) && Find(lib, "XCreateGC", l.createGC) &&
+              Find(lib, "XFreeGC", l.freeGC) && Find(lib, "XCreateImage", l.createImage) &&
+              Find(lib, "XPutImage", l.putImage) && Find(lib, "XFlush", l.flush);
+    return l;
+  }();
+  return x;
+}
+
+// The image over the surface's pixels and the window's GC, made again when
+// either changes.
+struct Sent {
+  ::Display* display = nullptr;
+  ::Window window = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  void* pixels = nullptr;
+  int w = 0, h = 0, pitch = 0;
+};
+Sent sent;
+
+void DropImage() {
+  if (!sent.image) return;
+  sent.image->data = nullptr;  // the surface's, not the image's
+  XDestroyImage(sent.image);
+  sent.image = nullptr;
+}
+
+}  // namespace
+#endif
+
+bool SendRects(SDL_Window* window, SDL_Surface* surface, const SDL_Rect* rects, int count) {
+#ifdef SDL_VIDEO_DRIVER_X11
+  if (!api.GetWindowWMInfo || surface->format->BytesPerPixel != 4) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!reinterpret_cast<decltype(&::SDL_GetWindowWMInfo)>(api.GetWindowWMInfo)(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  const Xlib& x = X();
+  if (!x.found) return false;
+  ::Display* display = info.info.x11.display;
+  if (sent.display != display || sent.window != info.info.x11.window) {
+    DropImage();
+    if (sent.gc) x.freeGC(sent.display, sent.gc);
+    sent = Sent{};
+    sent.display = display;
+    sent.window = info.info.x11.window;
+    sent.gc = x.createGC(display, sent.window, 0, nullptr);
+  }
+  if (!sent.gc) return false;
+  if (!sent.image || sent.pixels != surface->pixels || sent.w != surface->w || sent.h != surface->h ||
+      sent.pitch != surface->pitch) {
+    DropImage();
+    XWindowAttributes attributes;
+    if (!x.getAttributes(display, sent.window, &attributes) || attributes.depth != 24) return false;
+    sent.image = x.createImage(display, attributes.visual, 24, ZPixmap, 0, static_cast<char*>(surface->pixels),
+                               static_cast<unsigned>(surface->w), static_cast<unsigned>(surface->h), 32,
+                               surface->pitch);
+    if (!sent.image) return false;
+    sent.pixels = surface->pixels;
+    sent.w = surface->w, sent.h = surface->h, sent.pitch = surface->pitch;
+  }
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    x.putImage(display, sent.window, sent.gc, sent.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+               static_cast<unsigned>(r.h));
+  }
+  x.flush(display);
+  return true;
+#else
+  (void)window, (void)surface, (void)rects, (void)count;
   return false;
 #endif
 }

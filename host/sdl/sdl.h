@@ -43,6 +43,14 @@ void SizeInPixels(SDL_Window* window, int& w, int& h);
 // screen changes only what SDL believes the size to be.
 bool DrawableSize(SDL_Window* window, int& w, int& h);
 
+// Sends a few rectangles of the window's surface to the display (X11)
+// without waiting for it to take them: SDL's own update waits for a reply
+// from the server each time, a second wake-up for every blink of a cursor.
+// False where it cannot (another display system, another pixel size): the
+// caller updates through SDL then. For small updates only: the pixels go
+// over the connection, not through shared memory.
+bool SendRects(SDL_Window* window, SDL_Surface* surface, const SDL_Rect* rects, int count);
+
 // Keeps the sound system's own failure lines (ALSA prints them on standard
 // error as it probes for devices) away from the user.
 void QuietSound();

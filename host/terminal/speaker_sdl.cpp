@@ -1,9 +1,9 @@
-// The speaker through SDL's audio, loaded at run time: the window's player
+// The speaker through SDL's audio, loaded at run time: the shared player
 // does the work; the terminal only starts it and feeds it.
 #include <atomic>
 
-#include "host/terminal/speaker.h"
 #include "host/sound/sound.h"
+#include "host/terminal/speaker.h"
 
 namespace host::terminal::speaker {
 namespace {

@@ -1,7 +1,7 @@
 // The window's life: opening it at a size that fits the desktop, the loop
-// that sleeps until an event, a new screen or the next blink, drawing only
-// what changed, input to the core, the hotkeys, the screenshot, and the hold
-// after the program ends.
+// that sleeps until an event or the presenter's next moment, drawing only
+// what changed, input to the core (less the click that brings the focus),
+// the hotkeys, the screenshot, and the held end's words.
 #include "host/window/window.h"
 
 #include <png.h>
@@ -12,13 +12,15 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "host/core.h"
 #include "host/dump.h"
-#include "host/window/keys.h"
+#include "host/files.h"
 #include "host/sdl/sdl.h"
 #include "host/sound/sound.h"
+#include "host/window/keys.h"
 
 namespace host::window {
 
@@ -137,6 +139,16 @@ void MeasureView(const SDL_Surface* out) {
   }
 }
 
+// Updates up to this many pixels (a blinking cursor's or a few cells' worth
+// at any scale) go to the display without a wait for its reply.
+constexpr int64_t kSendArea = 256 * 256;
+
+int64_t Area(const std::vector<SDL_Rect>& rects) {
+  int64_t n = 0;
+  for (const SDL_Rect& r : rects) n += int64_t{r.w} * r.h;
+  return n;
+}
+
 // Draws the pixels that changed since the last draw (all of them after a
 // change of the window), so that a blinking cursor or a count going up costs
 // next to nothing.
@@ -205,7 +217,7 @@ void Draw() {
   }
   if (all) {
     api.UpdateWindowSurface(state.window);
-  } else if (!rects.empty()) {
+  } else if (!rects.empty() && (Area(rects) > kSendArea || !sdl::SendRects(state.window, out, rects.data(), static_cast<int>(rects.size())))) {
     api.UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
   }
   // The machine's pointer stands in for the host's while it is shown.
@@ -243,22 +255,23 @@ void PostMove(int x, int y) {
   core::PostEvent(ev);
 }
 
-// "<program>-YYYYMMDD-HHMMSS" in the current folder, numbered on when two
-// fall in one second.
-std::string ScreenshotName() {
+// "<program>-YYYYMMDD-HHMMSS" in `folder`, numbered on when two fall in one
+// second.
+std::string ScreenshotName(const std::string& folder) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string base = state.program + "-" + stamp;
+  std::string name = state.program + "-" + stamp;
   std::error_code ec;
   for (int n = 2;; ++n) {
+    std::string base = folder + "/" + name;
     if (!std::filesystem::exists(base + ".png", ec) && !std::filesystem::exists(base + ".txt", ec) &&
         !std::filesystem::exists(base + "-seen.png", ec)) {
-      return base;
+      return name;
     }
-    base = state.program + "-" + stamp + "-" + std::to_string(n);
+    name = state.program + "-" + stamp + "-" + std::to_string(n);
   }
 }
 
@@ -281,18 +294,23 @@ bool WriteRgbPng(const std::vector<uint32_t>& pixels, int w, int h, const std::s
 void Screenshot() {
   if (!HasPicture()) return;
   if (state.view.screenStale || state.view.phaseStale) Draw();  // the picture as it is now
-  std::string name = ScreenshotName();
+  // The user's pictures folder, one folder for the program.
+  const std::string folder = files::PicturesDir(state.program);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string name = ScreenshotName(folder), base = folder + "/" + name;
   // The picture as seen: the frame with its overlays at the window's scale
   // and shape, without the band and the bars.
   std::vector<uint32_t> seen;
   int w = 0, h = 0;
   const Screen& shown = state.view.shown;
   SeenPicture(state.frame, shown.width, shown.height, state.scaling, state.picture, seen, w, h);
-  bool ok = dump::WritePng(shown, name + ".png") && dump::WriteText(shown, name + ".txt") &&
-            WriteRgbPng(seen, w, h, name + "-seen.png");
-  state.notice = ok ? "saved " + name : "cannot save " + name;
+  bool ok = dump::WritePng(shown, base + ".png") && dump::WriteText(shown, base + ".txt") &&
+            WriteRgbPng(seen, w, h, base + "-seen.png");
+  const std::string where = files::ShortPath(folder);
+  state.notice = (ok ? "saved " : "cannot save ") + name + " in " + where;
   state.noticeUntil = Now() + kNoticeMicros;
-  if (!ok) ErrorLine(state.program + ": cannot write the screenshot " + name + ".png in the current folder");
+  if (!ok) ErrorLine(state.program + ": cannot write the screenshot " + name + ".png in " + where);
   ShowTitle();
 }
 
@@ -449,11 +467,16 @@ void Remember() {
   if (!state.window || state.settingsPath.empty()) return;
   settings::Settings now = state.saved;
   now.scaling = state.scaling;
-  now.fullScreen = state.fullScreen;
+  // Full screen that could not happen (no window manager: the surface took
+  // the desktop's size, the window kept its own) is not kept.
+  bool failed = state.fullScreen && (state.outW < state.surfaceW || state.outH < state.surfaceH);
+  now.fullScreen = failed ? state.saved.fullScreen : state.fullScreen;
   uint32_t flags = api.GetWindowFlags(state.window);
-  if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+  if (!failed && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+    // The size the display server has; SDL's own may still be the one of a
+    // switch it believed in.
     int w = 0, h = 0;
-    api.GetWindowSize(state.window, &w, &h);
+    if (!sdl::DrawableSize(state.window, w, h)) api.GetWindowSize(state.window, &w, &h);
     // The picture's width in the window, as --scale counts it.
     Rect fit = Fit(kNominalWidth, 200, kNominalAspect, true, w, h, Scaling::Sharp);
     if (fit.w > 0) now.scale = std::round(100.0 * fit.w / kNominalWidth) / 100;

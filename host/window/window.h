@@ -1,20 +1,18 @@
 // The window front end's state: SDL on the user's thread, the program on a
-// thread of its own, screens handed over under a lock and a wake-up event,
-// the picture scaled into the window's own pixels.
+// thread of its own, screens handed over by the presenter with an SDL event
+// to wake the loop, the picture scaled into the window's own pixels.
 #pragma once
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/frontend.h"
-#include "host/presenter.h"
 #include "host/picture/picture.h"
+#include "host/presenter.h"
 #include "host/window/settings.h"
 
 namespace host::window {

@@ -297,12 +297,14 @@ class WindowRun : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);  // the settings of these runs
+    setenv("XDG_PICTURES_DIR", (dir / "pictures").c_str(), 1);  // and their screenshots
     home = std::filesystem::current_path();
-    std::filesystem::current_path(dir);  // screenshots land here
+    std::filesystem::current_path(dir);
   }
   void TearDown() override {
     if (dir.empty()) return;
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
     std::filesystem::current_path(home);
     std::filesystem::remove_all(dir);
   }
@@ -350,9 +352,11 @@ TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
   EXPECT_EQ(received[2].button, Button::Right);
   EXPECT_EQ(received[2].x, 320);
   EXPECT_EQ(received[2].y, 100);
-  // The screenshot: the machine's pixels, the picture as it was seen, the text.
+  // The screenshot, in the pictures folder's own folder for the program: the
+  // machine's pixels, the picture as it was seen, the text.
   int pngs = 0, texts = 0, seen = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+  const std::filesystem::path pictures = dir / "pictures" / "wintest";
+  for (const auto& e : std::filesystem::directory_iterator(pictures)) {
     std::string name = e.path().filename().string();
     pngs += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.png");
     texts += testing::internal::RE::FullMatch(name, "wintest-[0-9]{8}-[0-9]{6}\\.txt");
@@ -362,7 +366,7 @@ TEST_F(WindowRun, LiveKeysClicksScreenshotAndClosing) {
       ReadPng(e.path().string(), w, h);
       EXPECT_EQ(w, 640);  // 4:3, as in the window
       EXPECT_EQ(h, 480);
-      EXPECT_EQ(window::state.notice, "saved " + name.substr(0, name.size() - 9));
+      EXPECT_EQ(window::state.notice, "saved " + name.substr(0, name.size() - 9) + " in " + pictures.string());
     }
   }
   EXPECT_EQ(pngs, 1);
@@ -472,8 +476,15 @@ TEST_F(WindowRun, AFocusingClickLeavesQuombexWaitingToRoll) {
     for (SDL_Keycode k : {SDLK_2, SDLK_a, SDLK_m, SDLK_y, SDLK_RETURN, SDLK_b, SDLK_e, SDLK_n, SDLK_RETURN}) {
       PushSdl(KeyDown(k));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Until the first roll's prompt shows, then long enough for a roll
+    // that a kept click would start to have ended.
     Screen last;
+    for (int i = 0; i < 1000; ++i) {
+      serial = 0;
+      if (core::LatestScreen(last, serial) && test::DumpText(last).find("RETURN TO ROLL DICE") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     serial = 0;
     if (core::LatestScreen(last, serial)) waiting = test::DumpText(last);
     SDL_Event quit{};

@@ -225,7 +225,8 @@ TEST_P(ReadTest, ReadLnConsumesTheLineEndReadOfANumberLeavesIt) {
   EXPECT_TRUE(Eof(f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ReadTest, ::testing::Values(1, 2, 3, 128));
+INSTANTIATE_TEST_SUITE_P(Chunks, ReadTest, ::testing::Values(1, 2, 3, 128),
+                         [](const ::testing::TestParamInfo<size_t>& p) { return "of_" + std::to_string(p.param); });
 
 TEST_F(TextTest, ReadOfANumber) {
   SetIoChecking(false);

@@ -2,7 +2,7 @@
 # Wake-ups of a program waiting in a window: every thread's context switches
 # (voluntary and not, from /proc/PID/task/*/status) over a stretch of seconds,
 # under a private Xvfb, once the program has settled at its first prompt.
-# usage: tests/bench/wakeups.sh EXECUTABLE [SECONDS] [PROGRAM OPTIONS...]
+# usage: [WAKEUPS_SETTLE=S] tests/bench/wakeups.sh EXECUTABLE [SECONDS] [PROGRAM OPTIONS...]
 set -eu
 exe=$1; seconds=${2:-10}; shift $(( $# >= 2 ? 2 : 1 ))
 command -v Xvfb >/dev/null || { echo "wakeups: needs Xvfb (apt-get install xvfb)" >&2; exit 1; }
@@ -12,7 +12,7 @@ data=$(mktemp -d)
 trap 'kill $pid $xvfb 2>/dev/null; rm -rf "$data"' EXIT
 sleep 1
 DISPLAY=$display SDL_AUDIODRIVER=dummy "$exe" --window --hold=0 --data-dir="$data" "$@" </dev/null >/dev/null 2>&1 & pid=$!
-sleep 3  # the program is at its prompt
+sleep "${WAKEUPS_SETTLE:-3}"  # the program is at its prompt, its sound over
 switches() { cat /proc/$pid/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 before=$(switches)
 sleep "$seconds"
