@@ -426,6 +426,10 @@ void Finish(int code) {
 
 const Screen& FinalScreen() { return state.final; }
 
+ClockWatch clockWatch = nullptr;
+
+void SetClockWatch(ClockWatch watch) { clockWatch = watch; }
+
 void Queue(const std::vector<script::Group>& groups) {
   script::Item item;
   item.groups = groups;
@@ -620,7 +624,10 @@ void Snapshot(Screen& out) {
 DateTime StartDateTime() { return state.start; }
 
 int64_t NowMicros() {
-  if (!state.realTime) return state.virtualNow;
+  if (!state.realTime) {
+    if (core::clockWatch) core::clockWatch(state.virtualNow);
+    return state.virtualNow;
+  }
   state.quietPolls = 0;
   core::MaybePresent();
   return core::RealNow();
