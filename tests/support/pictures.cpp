@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/test_api.h"
+#include "host/trace.h"
 #include "tests/support/harness.h"
 
 namespace test_support {
@@ -106,7 +107,7 @@ void ExpectGoldenPng(const std::string& relative, const host::Screen& screen) {
 namespace {
 
 struct Shots {
-  std::vector<int64_t> micros;
+  std::vector<Moment> moments;
   std::vector<host::Screen> screens;
   std::vector<bool> taken;
   size_t next = 0;
@@ -117,7 +118,7 @@ Shots shots;
 void Watch(int64_t now) {
   if (shots.busy) return;
   shots.busy = true;
-  while (shots.next < shots.micros.size() && now >= shots.micros[shots.next]) {
+  while (shots.next < shots.moments.size() && shots.moments[shots.next](now)) {
     host::Snapshot(shots.screens[shots.next]);
     shots.taken[shots.next] = true;
     ++shots.next;
@@ -127,18 +128,34 @@ void Watch(int64_t now) {
 
 }  // namespace
 
-ClockShots::ClockShots(std::vector<int64_t> ms) {
+Moment AtMs(int64_t ms) {
+  return [ms](int64_t now) { return now >= ms * 1000; };
+}
+
+Moment AfterBells(int n) {
+  return [n, seen = size_t{0}, bells = 0](int64_t) mutable {
+    const std::vector<std::string>& lines = host::trace::state.lines;
+    if (seen > lines.size()) seen = bells = 0;  // a new run
+    for (; seen < lines.size(); ++seen) {
+      const std::string& line = lines[seen];
+      if (line.size() > 5 && line.compare(line.size() - 5, 5, " bell") == 0) ++bells;
+    }
+    return bells >= n;
+  };
+}
+
+ClockShots::ClockShots(std::vector<Moment> moments) {
   shots = Shots{};
-  for (int64_t m : ms) shots.micros.push_back(m * 1000);
-  shots.screens.resize(ms.size());
-  shots.taken.resize(ms.size());
+  shots.screens.resize(moments.size());
+  shots.taken.resize(moments.size());
+  shots.moments = std::move(moments);
   host::test::WatchClock(&Watch);
 }
 
 ClockShots::~ClockShots() { host::test::WatchClock(nullptr); }
 
 const host::Screen& ClockShots::operator[](size_t i) const {
-  EXPECT_TRUE(shots.taken.at(i)) << "the run ended before " << shots.micros[i] / 1000 << " ms";
+  EXPECT_TRUE(shots.taken.at(i)) << "the run ended before moment " << i;
   return shots.screens.at(i);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,19 @@ Picture ReadPng(const std::string& path);
 // The screen as its PNG shows it.
 Picture PictureOf(const host::Screen& screen);
 
-// Screens of the next headless runs taken when the virtual clock is first
-// read at or after each of the given times (milliseconds from the start, in
-// order): what the program had drawn by then. Watches while it lives.
+// When a screen is taken: checked at each reading of the virtual clock.
+using Moment = std::function<bool(int64_t micros)>;
+// At or after `ms` milliseconds from the start.
+Moment AtMs(int64_t ms);
+// Once the trace holds `n` bells (the programs' beeps and clicks).
+Moment AfterBells(int n);
+
+// Screens of the next headless run taken at the first reading of the
+// virtual clock at each of the moments, in order: what the program had drawn
+// by then, in a pause or an animation. Watches while it lives.
 class ClockShots {
  public:
-  explicit ClockShots(std::vector<int64_t> ms);
+  explicit ClockShots(std::vector<Moment> moments);
   ~ClockShots();
   ClockShots(const ClockShots&) = delete;
   ClockShots& operator=(const ClockShots&) = delete;

@@ -34,7 +34,7 @@ constexpr int kZ100Cyan = 0x00FFFF;  // the title's colour 5 as the PNG shows it
 TEST(Pictures, StandardGameBoardSplashHitsSinkingAndPointer) {
   // The miss splash's rings take 8 x 30 ms, its wipe from radius 20 down
   // 21 x 30 ms: halfway through the wipe the rings of radius 8 and less are left.
-  const ClockShots shots({5000 + 240 + 330});
+  const ClockShots shots({test_support::AtMs(5000 + 240 + 330)});
   const std::string script = std::string("wait 3000\nkey n\n") + kFleet + "png " + Shot("board") +
                              "\nwait 2000\nkey 9 1\nrandom 3\nkey 3 3\npng " + Shot("hit") +
                              "\nkey 2 2\nkey 4 4\npng " + Shot("sunk") + "\nclick left 639 224\nrandom 5\npng " +

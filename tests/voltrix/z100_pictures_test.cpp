@@ -12,6 +12,7 @@
 
 namespace {
 
+using test_support::AtMs;
 using test_support::ClockShots;
 using test_support::ExpectGoldenPng;
 using test_support::ExpectGoldenPngFile;
@@ -20,7 +21,7 @@ std::string Golden(const std::string& name) { return "tests/voltrix/golden-z100/
 
 TEST(Z100Pictures, TitleStagesEntryAndBoardHeading) {
   // Just before and after each of the title's two pauses.
-  const ClockShots shots({1950, 2050, 4950});
+  const ClockShots shots({AtMs(1950), AtMs(2050), AtMs(4950)});
   const std::string entry = test_support::ScratchPath("voltrix-z100-entry.png");
   const std::string board = test_support::ScratchPath("voltrix-z100-board.png");
   // At the player count the up arrow's 0 is echoed as a blank glyph over the
