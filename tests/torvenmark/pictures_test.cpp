@@ -1,7 +1,8 @@
 // TORVENMARK's board as the player sees it, against golden pictures: the
 // title beside the board, the grid and labels, the hit rings and the
 // alternating " Direct Hit! ", both kinds of sinking, the miss splash halfway
-// through and the pointer over the board at the edge of its limits.
+// through and the pointer over the board at the edge of its limits (clicks
+// at the screen's corners land on the grid's corners).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ TEST(Pictures, StandardGameBoardSplashHitsSinkingAndPointer) {
   const ClockShots shots({test_support::AtMs(5000 + 240 + 330)});
   const std::string script = std::string("wait 3000\nkey n\n") + kFleet + "png " + Shot("board") +
                              "\nwait 2000\nkey 9 1\nrandom 3\nkey 3 3\npng " + Shot("hit") +
-                             "\nkey 2 2\nkey 4 4\npng " + Shot("sunk") + "\nclick left 639 224\nrandom 5\npng " +
+                             "\nkey 2 2\nclick left 0 0\nrandom 4\nkey 4 4\npng " + Shot("sunk") + "\nclick left 639 224\nrandom 5\npng " +
                              Shot("pointer") + "\n";
   const test_support::Outcome out = test_support::RunScriptText(&Boot, script, "torvenmark-pictures");
   EXPECT_EQ(out.exitCode, 255);
