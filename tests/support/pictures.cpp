@@ -45,12 +45,6 @@ std::string ScratchPath(const std::string& name) {
   return dir + "/" + name;
 }
 
-Picture PictureOf(const host::Screen& screen) {
-  const std::string path = ScratchPath("screen.png");
-  if (!host::test::WritePng(screen, path)) ADD_FAILURE() << "cannot write " << path;
-  return ReadPng(path);
-}
-
 namespace {
 
 std::string Hex(uint32_t rgb) {
@@ -59,8 +53,14 @@ std::string Hex(uint32_t rgb) {
   return text;
 }
 
-// The file name without its folder and ".png".
-std::string Stem(const std::string& relative) { return std::filesystem::path(relative).stem().string(); }
+// A scratch name for a golden file: its path below tests/, folders joined
+// by "-", without ".png".
+std::string Stem(const std::string& relative) {
+  std::string stem = relative.substr(0, relative.rfind('.'));
+  if (stem.starts_with("tests/")) stem.erase(0, 6);
+  for (char& c : stem) c = c == '/' ? '-' : c;
+  return stem;
+}
 
 }  // namespace
 

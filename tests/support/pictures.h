@@ -27,8 +27,6 @@ struct Picture {
   uint32_t At(int x, int y) const;  // 0xRRGGBB
 };
 Picture ReadPng(const std::string& path);
-// The screen as its PNG shows it.
-Picture PictureOf(const host::Screen& screen);
 
 // When a screen is taken: checked at each reading of the virtual clock.
 using Moment = std::function<bool(int64_t micros)>;
