@@ -97,9 +97,11 @@ TEST(PcSound, TitleTonesAndSweepsAsHeard) {
   std::remove(audio.c_str());
   std::remove(trace.c_str());
   // The title's four tones; the sweeps of player entry; a roll's six clicks.
+  // The window keeps its settings beside the test's files, not the user's.
   std::ofstream(script) << "key 1\ntype ann\nkey Enter\ndice 1 2 3 4 6 6\nkey Space\nwait 2500\nkey q\n";
   const std::string command = "cd " + testing::TempDir() +
-                              " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + audio +
+                              " && XDG_CONFIG_HOME=" + dir + "-config SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk"
+                              " SDL_DISKAUDIOFILE=" + audio +
                               " timeout 60 " VOLTRIX_PC_EXE " --window --hold=0 --data-dir=. --script=" +
                               script + " --trace=" + trace + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
