@@ -36,10 +36,16 @@ TEST(Pictures, StandardGameBoardSplashHitsSinkingAndPointer) {
   // The miss splash's rings take 8 x 30 ms, its wipe from radius 20 down
   // 21 x 30 ms: halfway through the wipe the rings of radius 8 and less are left.
   const ClockShots shots({test_support::AtMs(5000 + 240 + 330)});
-  const std::string script = std::string("wait 3000\nkey n\n") + kFleet + "png " + Shot("board") +
-                             "\nwait 2000\nkey 9 1\nrandom 3\nkey 3 3\npng " + Shot("hit") +
-                             "\nkey 2 2\nclick left 0 0\nrandom 4\nkey 4 4\npng " + Shot("sunk") + "\nclick left 639 224\nrandom 5\npng " +
-                             Shot("pointer") + "\n";
+  // A miss at (1, 9), hits on ship 1 with a click at the screen's top-left
+  // corner between them (a miss at (1, 1)), a click at its bottom-right (9, 9).
+  const std::string script = std::string("wait 3000\nkey n\n") + kFleet +    //
+                             "png " + Shot("board") + "\n" +
+                             "wait 2000\nkey 9 1\nrandom 3\nkey 3 3\n" +
+                             "png " + Shot("hit") + "\n" +
+                             "key 2 2\nclick left 0 0\nrandom 4\nkey 4 4\n" +
+                             "png " + Shot("sunk") + "\n" +
+                             "click left 639 224\nrandom 5\n" +
+                             "png " + Shot("pointer") + "\n";
   const test_support::Outcome out = test_support::RunScriptText(&Boot, script, "torvenmark-pictures");
   EXPECT_EQ(out.exitCode, 255);
   ExpectGoldenPngFile(Golden("board"), Shot("board"));

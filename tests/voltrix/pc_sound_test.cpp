@@ -101,11 +101,11 @@ TEST(PcSound, TitleTonesAndSweepsAsHeard) {
   // SDL's disk driver keeps a few blocks of its own to the end, which a
   // leak-checking build would count as the program's.
   std::ofstream(script) << "key 1\ntype ann\nkey Enter\ndice 1 2 3 4 6 6\nkey Space\nwait 2500\nkey q\n";
-  const std::string command = "cd " + testing::TempDir() +
-                              " && XDG_CONFIG_HOME=" + dir + "-config ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk"
-                              " SDL_DISKAUDIOFILE=" + audio +
-                              " timeout 60 " VOLTRIX_PC_EXE " --window --hold=0 --data-dir=. --script=" +
-                              script + " --trace=" + trace + " >/dev/null 2>&1";
+  const std::string command = "cd " + testing::TempDir() + " && XDG_CONFIG_HOME=" + dir +
+                              "-config ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk"
+                              " SDL_DISKAUDIOFILE=" + audio + " timeout 60 " VOLTRIX_PC_EXE
+                              " --window --hold=0 --data-dir=. --script=" + script + " --trace=" + trace +
+                              " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   const std::vector<float> samples = ReadSamples(audio);
   if (samples.empty()) {
