@@ -38,7 +38,7 @@ TEST(Pictures, StandardGameBoardSplashHitsSinkingAndPointer) {
   const ClockShots shots({test_support::AtMs(5000 + 240 + 330)});
   // A miss at (1, 9), hits on ship 1 with a click at the screen's top-left
   // corner between them (a miss at (1, 1)), a click at its bottom-right (9, 9).
-  const std::string script = std::string("wait 3000\nkey n\n") + kFleet +    //
+  const std::string script = std::string("wait 3000\nkey n\n") + kFleet +
                              "png " + Shot("board") + "\n" +
                              "wait 2000\nkey 9 1\nrandom 3\nkey 3 3\n" +
                              "png " + Shot("hit") + "\n" +
