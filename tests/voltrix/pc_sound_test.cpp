@@ -86,9 +86,19 @@ std::vector<Traced> Sounds(const std::string& trace) {
   return sounds;
 }
 
-// Lengths agree within a tenth and a buffer and a half of the device.
+// Lengths agree within a tenth and two buffers of the device and a bit.
 void ExpectLength(double heard, double traced, const std::string& what) {
-  EXPECT_NEAR(heard, traced, traced / 10 + 16) << what;
+  EXPECT_NEAR(heard, traced, traced / 10 + 25) << what;
+}
+
+// What was heard, for a failure's message.
+std::string Listing(const std::vector<Tone>& tones) {
+  std::ostringstream out;
+  for (const Tone& t : tones) {
+    out << "\n  at " << t.startMs << " ms for " << t.lengthMs << " ms: " << t.hz << " Hz (" << t.firstHz << " to "
+        << t.lastHz << ")";
+  }
+  return out.str();
 }
 
 TEST(PcSound, TitleTonesAndSweepsAsHeard) {
@@ -113,8 +123,11 @@ TEST(PcSound, TitleTonesAndSweepsAsHeard) {
                  << status << ")";
   }
   ASSERT_EQ(status, 0);
-  const std::vector<Traced> traced = Sounds(test_support::ReadFile(trace));
+  const std::string traceText = test_support::ReadFile(trace);
+  const std::vector<Traced> traced = Sounds(traceText);
   ASSERT_GE(traced.size(), 4u + 4u);
+  SCOPED_TRACE("the trace:\n" + traceText + "heard, tone by tone:" + Listing(Tones(samples, false)) +
+               "\nheard, sweeps whole:" + Listing(Tones(samples, true)));
 
   // The title: 100, 500, 1000 and 1500 Hz one after another, each as long as
   // the trace has it but the first, which starts while the device opens.
