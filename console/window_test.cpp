@@ -62,6 +62,8 @@ TEST(Window, MoveCursorSendsWindowPlacesAndIgnoresTheRest) {
     const char* sent;
   } const cases[] = {
       {1, 1, "1B 59 24 2E"}, {45, 12, "1B 59 2F 5A"}, {46, 1, ""}, {1, 13, ""}, {0, 5, ""}, {5, 0, ""},
+      // Screen places past 255: not wrapped back into the window.
+      {243, 1, ""}, {250, 1, ""}, {1, 253, ""}, {255, 255, ""},
   };
   RunConsole([&] {
     console::SetWindow(15, 5, 59, 16);

@@ -3,7 +3,11 @@
 // across character rows, and the dash sequence and thickness of styled lines.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "graphics/fixture_test.h"
@@ -407,6 +411,52 @@ TEST(DrawLine, ClippedByStepping) {
       EXPECT_TRUE(onEdge(*lit.rbegin()));
     }
   });
+}
+
+// The minor coordinate of each clipped position comes from the unclipped
+// end point, and the walk starts afresh at the first position inside.
+TEST(DrawLine, ClippedPositionsFromTheUnclippedEnd) {
+  const struct {
+    std::array<int16_t, 4> line;
+    Pixels want;
+  } cases[] = {
+      {{-7, 0, 8, 5}, {{0, 3}, {1, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 5}, {7, 5}, {8, 5}}},
+      // The end clipped: y at x = 0 from (-7, 0), 7 x 5 / 15 = 2.
+      {{8, 5, -7, 0}, {{8, 5}, {7, 5}, {6, 4}, {5, 4}, {4, 3}, {3, 3}, {2, 3}, {1, 2}, {0, 2}}},
+      {{2, -9, 5, 3}, {{5, 0}, {5, 1}, {5, 2}, {5, 3}}},  // y-major: x at y = 0 from (5, 3)
+      {{636, 220, 645, 229}, {{636, 220}, {637, 221}, {638, 222}, {639, 223}}},
+  };
+  OnMachine([&] {
+    for (const auto& c : cases) {
+      ClearScreen();
+      graphics::DrawLine(c.line[0], c.line[1], c.line[2], c.line[3]);
+      EXPECT_EQ(Lit(), c.want) << c.line[0] << "," << c.line[1] << " " << c.line[2] << "," << c.line[3];
+    }
+  });
+}
+
+// The start point moves at most to the end point: a line that stops one step
+// short of the viewport draws nothing, however its extension would enter.
+TEST(DrawLine, StartNeverMovesPastTheEnd) {
+  // A start that ran past the end would leave the end's search nothing to find.
+  std::atomic<bool> done = false;
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+      std::fprintf(stderr, "DrawLine of a line outside the viewport did not return\n");
+      std::abort();
+    }
+  });
+  OnMachine([] {
+    graphics::SetViewWindow(100, 100, 200, 150, true);
+    for (auto [x1, y1, x2, y2] : {std::array<int16_t, 4>{-10, 0, -1, 6}, {-1, 6, -10, 0}, {5, -9, 8, -1},
+                                  {60, 60, 62, 51}, {102, 60, 98, 51}}) {
+      graphics::DrawLine(x1, y1, x2, y2);
+      EXPECT_TRUE(Lit().empty()) << x1 << "," << y1 << " " << x2 << "," << y2;
+    }
+  });
+  done = true;
+  watchdog.join();
 }
 
 // With clipping off the library draws past the viewport, yet never off the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "graphics/fixture_test.h"
 #include "graphics/graphics.h"
@@ -166,6 +167,38 @@ TEST(DrawCircle, CorrectedForTallPixels) {
     for (auto [x, y] : lit) EXPECT_TRUE(x >= 90 && x <= 110) << x;
     // Symmetric about the centre both ways.
     for (auto [x, y] : lit) EXPECT_TRUE(lit.count({200 - x, y}) && lit.count({x, 200 - y})) << x << "," << y;
+  });
+}
+
+// The y radius r x 567 / 1300 rounded, not cut: the circle's top row and the
+// rows it takes one column in from its widest.
+TEST(DrawCircle, YRadiusRoundedToTheNearest) {
+  const struct {
+    int r, ry;
+    std::set<int> rowsNearWidest;  // offsets from the centre row at x = cx ± (r - 1)
+  } cases[] = {
+      {2, 1, {-1, 1}},             // 0.87
+      {4, 2, {-1, 1}},             // 1.74
+      {6, 3, {-2, 2}},             // 2.62
+      {10, 4, {-2, 2}},            // 4.36
+      {20, 9, {-3, -2, 2, 3}},     // 8.72
+      {30, 13, {-4, -3, 3, 4}},    // 13.08
+  };
+  OnMachine([&] {
+    for (const auto& c : cases) {
+      ClearScreen();
+      graphics::DrawCircle(320, 100, static_cast<uint16_t>(c.r));
+      int top = 225;
+      std::set<int> left, right;
+      for (auto [x, y] : Lit()) {
+        top = std::min(top, y);
+        if (x == 320 - (c.r - 1)) left.insert(y - 100);
+        if (x == 320 + (c.r - 1)) right.insert(y - 100);
+      }
+      EXPECT_EQ(top, 100 - c.ry) << "r " << c.r;
+      EXPECT_EQ(left, c.rowsNearWidest) << "r " << c.r;
+      EXPECT_EQ(right, c.rowsNearWidest) << "r " << c.r;
+    }
   });
 }
 

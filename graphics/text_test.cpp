@@ -75,6 +75,31 @@ TEST(TextMeasures, TriplexFromMemory) {
   });
 }
 
+// A stroked width keeps the low 16 bits after each product: (s x size) and
+// then x MulX, before the division by DivX.
+TEST(TextMeasures, StrokedWidthWrapsAfterEachProduct) {
+  const struct {
+    int advance, count, size;
+    uint16_t width;
+  } cases[] = {
+      {10, 1, 4, 10},
+      {50, 200, 4, 10000},   // 40000 fits
+      {50, 200, 8, 3616},    // 80000 keeps 14464, then div 4
+      {255, 255, 2, 16128},  // 130050 keeps 64514
+  };
+  OnMachine([&] {
+    for (const auto& c : cases) {
+      const chr::Glyph glyph{c.advance, {{0, 0, false, false}, {8, 12, true, false}}};
+      std::vector<uint8_t> image;
+      ASSERT_EQ(chr::Write({"Triplex test", "TRIP", 32, 12, -4}, std::span(&glyph, 1), image), "");
+      Attach(image);
+      graphics::SelectFont(1, 0, static_cast<uint16_t>(c.size));
+      EXPECT_EQ(graphics::TextPixelWidth(std::string(static_cast<size_t>(c.count), ' ')), c.width)
+          << c.advance << " x " << c.count << " at size " << c.size;
+    }
+  });
+}
+
 // Each of the four fonts measured by its own width table: the font table's
 // first character must meet the image's (Sans starts at code 1).
 TEST(TextMeasures, EveryStrokedFontByItsOwnTables) {

@@ -196,6 +196,10 @@ void Finish(int code) {
 
 const Screen& FinalScreen() { return state.final; }
 
+ClockWatch clockWatch = nullptr;
+
+void SetClockWatch(ClockWatch watch) { clockWatch = watch; }
+
 void Queue(const std::vector<script::Group>& groups) { player::Queue(groups); }
 
 void Fatal(const std::string& line, int code) {
@@ -301,6 +305,7 @@ int64_t NowMicros() {
   core::MaybePresent();
   player::Busy();
   player::HandOnHalt();
+  if (core::clockWatch) core::clockWatch(core::Now());
   return core::Now();
 }
 

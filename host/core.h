@@ -2,6 +2,7 @@
 // starting a session, running the program in it and finishing it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/frontend.h"
@@ -30,6 +31,11 @@ int RunProgram(int (*boot)());
 // session's files; the final screen and trace lines stay for inspection.
 void Finish(int code);
 const Screen& FinalScreen();
+// Tests: called with the virtual time at every reading of the headless
+// clock, on the program's thread; null for none. Outlives sessions.
+using ClockWatch = void (*)(int64_t micros);
+extern ClockWatch clockWatch;
+void SetClockWatch(ClockWatch watch);
 // Tests: input groups after everything the script holds.
 void Queue(const std::vector<script::Group>& groups);
 

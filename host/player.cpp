@@ -281,15 +281,14 @@ Input Poll() {
   Notice(waiting);
   const bool typed = DeliverTyped();
   if (waiting && Now() >= Due()) {
+    WriteDumps();  // the program waits: a live run's too, once its script is played
     if (LiveWaitAtHead()) FixLiveWait(FloorDiv(Now() - Due(), 1000));
     const Item* head = Head();
     if (head && head->kind == Kind::Input) {
-      WriteDumps();
       DeliverHead();
       return Input::Event;
     }
     if (!head && !state.clock->Live()) {
-      WriteDumps();
       ReportRanOut();
       return Input::Quit;
     }
@@ -325,6 +324,7 @@ Input Wait() {
       return Input::Quit;
     }
     // Nothing to play: the live user's turn, the screen kept up meanwhile.
+    WriteDumps();
     clock::Repay(*state.clock);
     state.clock->SleepUntil(state.chore ? state.chore() : INT64_MAX, true);
     if (mailbox::QuitAsked()) return Input::Quit;

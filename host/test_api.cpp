@@ -33,6 +33,8 @@ bool QueueKeys(const std::string& names) {
 
 void QueueEvent(const InputEvent& ev) { core::Queue({{ev}}); }
 
+void WatchClock(void (*watch)(int64_t micros)) { core::SetClockWatch(watch); }
+
 std::vector<std::string> TraceLines() { return trace::Lines(); }
 
 void End() {

@@ -23,6 +23,10 @@ bool QueueKeys(const std::string& names);
 void QueueEvent(const InputEvent& ev);
 // The trace so far, as the trace file would hold it.
 std::vector<std::string> TraceLines();
+// Calls `watch` with the virtual time at every reading of the clock of a
+// headless run, on the program's thread (a picture of a moment that waits
+// for no input: an animation, a pause); null stops it. Kept across sessions.
+void WatchClock(void (*watch)(int64_t micros));
 // Ends the session: the files it opened are closed, armed faults disarmed.
 void End();
 

@@ -3,7 +3,10 @@
 // code 1, as the graphics library's font table expects of it: codes 1..31
 // are empty glyphs.
 //
-// usage: hershey2chr IN.jhf OUT.CHR {Triplex|Small|Sans|Gothic}
+// usage: hershey2chr IN.jhf OUT.CHR {Triplex|Small|Sans|Gothic} [PERCENT]
+//
+// PERCENT narrows the glyphs: x and advances scaled to that share of the
+// Hershey widths, rounded (heights stay), for a title that must fit its room.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -80,8 +83,11 @@ int Extreme(const Glyph& g, bool wantX, bool wantMax) {
   return v;
 }
 
+// A width scaled to `percent`, rounded half up (widths are never negative).
+int Narrow(int v, int percent) { return (v * percent + 50) / 100; }
+
 std::vector<uint8_t> BuildChr(const std::vector<Glyph>& glyphs, const fonts::chr::Family& font,
-                              const std::string& source) {
+                              const std::string& source, int percent) {
   // Hershey y runs downward; the baseline is the foot of "H", the descender the foot of "p".
   const Glyph& capital = glyphs['H' - kFirstChar];
   const int baseline = Extreme(capital, false, true);
@@ -101,8 +107,8 @@ std::vector<uint8_t> BuildChr(const std::vector<Glyph>& glyphs, const fonts::chr
       if (right < maxX) right = maxX + (minX - left);
     }
     fonts::chr::Glyph& c = out.emplace_back();
-    c.Width = right - left;
-    for (const Point& p : g.points) c.Strokes.push_back({p.x - left, baseline - p.y, p.draw, false});
+    c.Width = Narrow(right - left, percent);
+    for (const Point& p : g.points) c.Strokes.push_back({Narrow(p.x - left, percent), baseline - p.y, p.draw, false});
   }
 
   const std::string stem = std::filesystem::path(source).stem().string();
@@ -118,13 +124,15 @@ std::vector<uint8_t> BuildChr(const std::vector<Glyph>& glyphs, const fonts::chr
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) Fail("usage", "hershey2chr IN.jhf OUT.CHR {Triplex|Small|Sans|Gothic}");
+  if (argc != 4 && argc != 5) Fail("usage", "hershey2chr IN.jhf OUT.CHR {Triplex|Small|Sans|Gothic} [PERCENT]");
   const fonts::chr::Family* font = nullptr;
   for (const fonts::chr::Family& f : fonts::chr::kFamilies) {
     if (argv[3] == f.Name) font = &f;
   }
   if (!font) Fail(argv[3], "not one of Triplex, Small, Sans, Gothic");
-  const std::vector<uint8_t> image = BuildChr(ReadHershey(argv[1]), *font, argv[1]);
+  const int percent = argc == 5 ? std::atoi(argv[4]) : 100;
+  if (percent < 50 || percent > 100) Fail(argv[4], "not a width of 50 to 100 percent");
+  const std::vector<uint8_t> image = BuildChr(ReadHershey(argv[1]), *font, argv[1], percent);
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   if (!out.flush()) Fail(argv[2], "cannot write");

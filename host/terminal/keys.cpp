@@ -11,6 +11,8 @@ namespace {
 constexpr char kEsc = 0x1b;
 // A sequence longer than this is noise, not a key.
 constexpr size_t kMaxSequence = 32;
+// The longest answer string (ESC _ ... ESC \) that is skipped whole.
+constexpr size_t kMaxString = 256;
 
 struct LetterKey {
   char final;
@@ -198,6 +200,12 @@ size_t DecodeEscape(std::string_view in, bool settled, Decoded& out) {
   if (in.size() == 1) return settled ? Pressed(out, {Key::Esc, 0, 0}, 1) : 0;
   const char c = in[1];
   if (c == '[' || c == 'O') return DecodeSequence(in, settled, out);
+  if (c == '_') {
+    // An application string: the kitty graphics answer to a late question.
+    const size_t st = in.substr(0, kMaxString).find("\x1b\\", 2);
+    if (st != std::string_view::npos) return Skipped(out, st + 2);
+    if (!settled && in.size() < kMaxString) return 0;
+  }
   if (c == kEsc) {
     // ESC before a sequence: Alt with that key
     if (in.size() >= 3 && (in[2] == '[' || in[2] == 'O')) {

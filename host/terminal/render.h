@@ -1,23 +1,27 @@
 // The machine's screen as terminal output: text cells as characters in the
-// machine's colours, graphics cells as block characters in their two best
-// colours, and only the cells that changed since the last frame.
+// machine's colours; a screen with graphics cells as a picture where the
+// terminal draws pictures, else as block characters in their two best
+// colours, larger where the terminal has the room; and only what changed
+// since the last frame.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host.h"
+#include "host/terminal/graphics.h"
 
 namespace host::terminal {
 
 // Ansi8: the Linux console, whose bright foregrounds are bold and whose
 // backgrounds are the eight dark colours only.
 enum class Colours : uint8_t { Ansi8, Ansi16, Indexed256, TrueColour };
-// How finely a graphics cell is cut: 1 x 2 half blocks, 2 x 2 quadrants or
-// 2 x 3 sextants (many fonts lack the sextants).
-enum class Blocks : uint8_t { Halves, Quadrants, Sextants };
+// How finely a graphics cell is cut: 1 x 2 half blocks, 2 x 2 quadrants,
+// 2 x 3 sextants (many fonts lack the sextants) or 2 x 4 braille dots.
+enum class Blocks : uint8_t { Halves, Quadrants, Sextants, Braille };
 
 // A cell as the terminal shows it; colours are what the terminal was sent
 // (0xRRGGBB, or an index of its 256 or 16 colours).
@@ -27,13 +31,34 @@ struct Glyph {
   bool operator==(const Glyph&) const = default;
 };
 
+// How the screen is laid out in the terminal: text screens cell for cell;
+// graphics screens as a picture or as blocks, in an area of their own.
+enum class Layout : uint8_t { Text, Blocks, Picture };
+
+// A kitty image the terminal holds, over `box` of the picture.
+struct Image {
+  uint32_t id = 0;
+  Box box;
+};
+
 struct Renderer {
   Colours colours = Colours::Ansi16;
   Blocks blocks = Blocks::Quadrants;
-  int originCol = 0, originRow = 0;  // where the machine's screen sits in the terminal
+  Pictures pictures = Pictures::None;
+  int termCols = kCols, termRows = kRows;  // the terminal's size
+  int cellW = 10, cellH = 20;              // a terminal cell in pixels
+  int sixelMaxW = 0, sixelMaxH = 0;        // the largest sixel image, 0 unknown
+  // Where the machine's screen sits in the terminal and the cells it takes
+  // there, as the last frame laid it out.
+  Layout layout = Layout::Text;
+  int originCol = 0, originRow = 0;
+  int areaCols = kCols, areaRows = kRows;
   bool blinkOff = false;  // the blink phase in which blinking text is hidden
   bool valid = false;     // false: the terminal shows something else
-  std::array<Glyph, kCols * kRows> shown{};
+  std::vector<Glyph> shown;   // the area's cells as shown, row by row
+  Picture picture;            // the picture as shown
+  std::vector<Image> images;  // kitty's, the newest last
+  uint32_t nextImage = 1;
   bool cursorShown = false;
   int cursorCol = 0, cursorRow = 0;
   bool blinking = false;  // the last frame has blinking text: it needs the phases
@@ -54,8 +79,13 @@ int TerminfoEntryColours(std::string_view entry);
 Blocks ChooseBlocks(const char* name, const char* term = nullptr);
 
 // Appends what brings the terminal from the renderer's last frame to
-// `screen`: nothing when nothing changed, else the changed cells and the
-// cursor inside synchronised output. Not valid: clears and draws it all.
+// `screen`: nothing when nothing changed, else the changed cells (or boxes of
+// the picture) and the cursor inside synchronised output. Not valid, or laid
+// out anew: clears and draws it all.
 void RenderFrame(Renderer& r, const Screen& screen, std::string& out);
+
+// The machine pixel under the middle of terminal cell `col`, `row` (0-based)
+// as the last frame laid the screen out; a cell beside it lands on its edge.
+void CellToPixel(const Renderer& r, const Screen& screen, int col, int row, int& x, int& y);
 
 }  // namespace host::terminal

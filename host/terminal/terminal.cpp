@@ -22,6 +22,7 @@
 #include "host/core.h"
 #include "host/frontend.h"
 #include "host/presenter.h"
+#include "host/terminal/detect.h"
 #include "host/terminal/keys.h"
 #include "host/terminal/render.h"
 #include "host/terminal/speaker.h"
@@ -37,6 +38,9 @@ constexpr int kIn = 0, kOut = 1;
 constexpr int64_t kFrameMicros = 33333;
 // A lone ESC is the Esc key once nothing has followed it for this long.
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
+// The terminal's answers about graphics come at once or not at all: a local
+// terminal answers in a millisecond, one over a slow link in tens.
+constexpr auto kProbeLimit = std::chrono::milliseconds(150);
 
 // The terminal as the shell had it: no half-done synchronised update, no
 // mouse reports, default colours, the cursor shown, the shell's own screen
@@ -61,8 +65,11 @@ struct State {
   struct sigaction previous[kSignalCount]{};
 
   // Written once before the handlers go in: what ends our use of the screen.
-  char restore[96] = {};
-  volatile sig_atomic_t restoreLength = 0;
+  // Two slots, so that a handler always finds a whole one while the other
+  // is written.
+  char restore[2][128] = {};
+  volatile sig_atomic_t restoreLength[2] = {0, 0};
+  volatile sig_atomic_t restoreSlot = 0;
 
   // The user's thread writes under `output`, so that an abort on the
   // program's thread has the last word.
@@ -79,6 +86,7 @@ struct State {
   bool inputOpen = true;
   bool mouseOn = false;
   int cols = kCols, rows = kRows;
+  Capabilities caps;
   bool messageShown = false;
   Clock::time_point start{};
   Clock::time_point lastByte{};
@@ -95,6 +103,7 @@ struct State {
     inputOpen = true;
     mouseOn = messageShown = false;
     cols = kCols, rows = kRows;
+    caps = Capabilities{};
     start = Clock::now();
     lastByte = {};
   }
@@ -136,7 +145,8 @@ void RestoreTerminal() {
   if (!g.active) return;
   g.active = 0;
   const int saved = errno;
-  WriteAll(g.restore, static_cast<size_t>(g.restoreLength));
+  const int slot = g.restoreSlot;
+  WriteAll(g.restore[slot], static_cast<size_t>(g.restoreLength[slot]));
   if (g.haveSaved) tcsetattr(kIn, TCSANOW, &g.saved);
   errno = saved;
 }
@@ -225,9 +235,43 @@ void MeasureSize() {
   if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 || ioctl(kIn, TIOCGWINSZ, &ws) == 0) {
     if (ws.ws_col > 0 && ws.ws_row > 0) g.cols = ws.ws_col, g.rows = ws.ws_row;
   }
-  // A larger terminal shows the screen in its middle.
-  g.renderer.originCol = Fits() ? (g.cols - kCols) / 2 : 0;
-  g.renderer.originRow = Fits() ? (g.rows - kRows) / 2 : 0;
+  // A larger terminal shows the screen in its middle; a new font size
+  // shows in the window's pixels.
+  g.renderer.termCols = g.cols, g.renderer.termRows = g.rows;
+  CellSize(g.caps, ws.ws_xpixel, ws.ws_ypixel, g.cols, g.rows, g.renderer.cellW, g.renderer.cellH);
+}
+
+// What ends our use of the screen, `first` before the rest.
+void SetRestore(const std::string& first) {
+  std::string restore = first + kRestore;
+  if (Term("linux")) restore += kBelowScreen;
+  const int slot = 1 - g.restoreSlot;
+  restore.resize(std::min(restore.size(), sizeof g.restore[slot]));
+  std::memcpy(g.restore[slot], restore.data(), restore.size());
+  g.restoreLength[slot] = static_cast<sig_atomic_t>(restore.size());
+  g.restoreSlot = slot;
+}
+
+// Asks the terminal what it can draw, unless the user has said.
+void DetectGraphics() {
+  const char* chosen = std::getenv("VOLTRIX_GRAPHICS");
+  const bool blocks = chosen && std::string_view(chosen) == "blocks";
+  // The Linux console draws no pictures and would show an APC string.
+  if (g.haveSaved && isatty(kOut) && !blocks && !Term("linux")) {
+    std::string keys;
+    g.caps = Probe(kIn, kOut, true, kProbeLimit, keys);
+    g.input += keys;
+    if (!keys.empty()) g.lastByte = Clock::now();
+  }
+  g.renderer.pictures = ChoosePictures(chosen, g.caps);
+  g.renderer.sixelMaxW = g.caps.sixelMaxW, g.renderer.sixelMaxH = g.caps.sixelMaxH;
+  // Kitty keeps its images until told: they go with our screen.
+  if (g.renderer.pictures == Pictures::Kitty) {
+    std::string wipe;
+    AppendKittyDelete(wipe, 0);
+    SetRestore(wipe);
+  }
+  MeasureSize();
 }
 
 // xterm and the terminals that follow it take a request for a size; a
@@ -246,7 +290,7 @@ std::string ResizeHint() {
 // The line that says the program has ended: below the screen where there is
 // room, else over its last row, highlighted.
 std::string Cue() {
-  const int below = g.renderer.originRow + kRows;
+  const int below = g.renderer.originRow + g.renderer.areaRows;
   const int row = below < g.rows ? below : below - 1;
   std::string text = " " + g.view.ending.cue;
   text.resize(kCols, ' ');
@@ -286,19 +330,6 @@ void Draw(const char* programName) {
   Output(out);
 }
 
-// A terminal cell to the middle of the machine's cell under it, in the
-// machine's pixels; a click beside the screen lands on its edge.
-void CellToPixel(int col, int row, int& x, int& y) {
-  col = std::clamp(col - g.renderer.originCol, 0, kCols - 1);
-  row = std::clamp(row - g.renderer.originRow, 0, kRows - 1);
-  const Screen& s = g.view.shown;
-  const int cw = std::max(s.cellWidth, 1), ch = std::max(s.cellHeight, 1);
-  const int width = s.width > 0 ? s.width : kCols * cw;
-  const int height = s.height > 0 ? s.height : kRows * ch;
-  x = std::clamp(cw * col + cw / 2, 0, width - 1);
-  y = std::clamp(ch * row + ch / 2, 0, height - 1);
-}
-
 void Deliver(const Decoded& d) {
   if (g.view.finished) {
     if (d.kind == Decoded::Kind::Key || (d.kind == Decoded::Kind::Mouse && d.press)) presenter::EndHold(g.view);
@@ -319,7 +350,7 @@ void Deliver(const Decoded& d) {
   if (d.kind != Decoded::Kind::Mouse || !Fits()) return;
   InputEvent ev;
   ev.button = d.button;
-  CellToPixel(d.col, d.row, ev.x, ev.y);
+  CellToPixel(g.renderer, g.view.shown, d.col, d.row, ev.x, ev.y);
   if (d.press) {
     ev.type = InputEvent::Type::Move;
     core::PostEvent(ev);
@@ -428,14 +459,12 @@ class TerminalFrontEnd : public FrontEnd {
     const char* term = std::getenv("TERM");
     g.renderer.colours = ChooseColours(std::getenv("COLORTERM"), term, TerminfoColours(term));
     g.renderer.blocks = ChooseBlocks(std::getenv("VOLTRIX_BLOCKS"), term);
-    std::string restore = kRestore;
-    if (Term("linux")) restore += kBelowScreen;
-    std::memcpy(g.restore, restore.data(), restore.size());
-    g.restoreLength = static_cast<sig_atomic_t>(restore.size());
+    SetRestore("");
     if (tcgetattr(kIn, &g.saved) == 0) g.haveSaved = 1;
     MeasureSize();
     InstallHandlers();
     EnterRaw();
+    DetectGraphics();
     AskForSize();
     speaker::Start();
 

@@ -446,17 +446,21 @@ int FocusBoot() {
   PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
   PushSdl(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
   PushSdl(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
-  return AwaitEvents(3) ? 0 : 1;
+  return AwaitEvents(4) ? 0 : 1;  // the pointer's move, then the click's three
 }
 
 TEST_F(WindowRun, TheClickThatBringsTheFocusIsTheWindows) {
   ASSERT_EQ(Main({"--window", "--hold=0", "--scale=1"}, FocusBoot), 0);
-  ASSERT_EQ(received.size(), 3u);
-  EXPECT_EQ(received[0].type, InputEvent::Type::Move);
-  EXPECT_EQ(received[1].type, InputEvent::Type::Press);
-  EXPECT_EQ(received[1].button, Button::Right);
-  EXPECT_EQ(received[2].type, InputEvent::Type::Release);
-  EXPECT_EQ(received[2].button, Button::Right);
+  // The second click comes as a script's click does: a move, its press and
+  // its release; the pointer's own moves may stand before it.
+  ASSERT_GE(received.size(), 3u);
+  const size_t n = received.size();
+  EXPECT_EQ(received[n - 3].type, InputEvent::Type::Move);
+  EXPECT_EQ(received[n - 2].type, InputEvent::Type::Press);
+  EXPECT_EQ(received[n - 2].button, Button::Right);
+  EXPECT_EQ(received[n - 1].type, InputEvent::Type::Release);
+  EXPECT_EQ(received[n - 1].button, Button::Right);
+  for (size_t i = 0; i + 3 < n; ++i) EXPECT_EQ(received[i].type, InputEvent::Type::Move) << i;
 }
 
 SDL_Event KeyDown(SDL_Keycode sym) {

@@ -232,8 +232,8 @@ TEST(Turn, RerollsMarksAndEsc) {
 // What a key or click at the reroll selection or the category prompt does,
 // told by the bells it adds to a turn and the score it leads to.
 TEST(Turn, KeysAndClicksAtThePrompts) {
-  const std::string start = Players({"max"}) + "key Enter\ndice 1 2 3 4 5\n";
-  const std::string baseline = start + "key Enter\nkey G\nscreen @end\n";
+  const std::string players = Players({"max"});
+  const std::string baseline = players + "key Enter\ndice 1 2 3 4 5\nkey Enter\nkey G\nscreen @end\n";
   const Outcome base = Play(baseline, "prompts-base");
   const struct {
     const char* what;
@@ -241,11 +241,15 @@ TEST(Turn, KeysAndClicksAtThePrompts) {
     int extraBells;
     int row;
     const char* cell;
+    const char* roll = "Enter";  // the key at "RETURN TO ROLL DICE"
   } cases[] = {
       {"Return", "", "", 0, 18, " 15"},
       {"a refused key", "key x\n", "", 3, 18, " 15"},
       {"Delete is no S", "key Del\n", "", 3, 18, " 15"},
       {"a left click between dice", "cell left 70 6\n", "", 3, 18, " 15"},
+      {"a left click below die 5, on the pointer's last row", "cell left 70 22\n", "", 3, 18, " 15"},
+      {"a click past that row stops at it", "cell left 70 25\n", "", 3, 18, " 15"},
+      {"F1 rolls with its 0; its 59 is refused", "", "", 3, 18, " 15", "F1"},
       {"Q at the category prompt", "", "key Q\n", 0, 18, " 15"},
       {"a click on Upper total", "", "cell left 25 10\n", 0, 18, " 15"},
       {"a right click at the prompt", "", "cell right 25 10\n", 0, 18, " 15"},
@@ -255,7 +259,7 @@ TEST(Turn, KeysAndClicksAtThePrompts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string s = start + c.atSelection + "key Enter\n" + c.atPrompt;
+    std::string s = players + "key " + c.roll + "\ndice 1 2 3 4 5\n" + c.atSelection + "key Enter\n" + c.atPrompt;
     if (c.row == 18) s += "key G\n";
     s += "screen @end\n";
     const Outcome out = Play(s, "prompts");
