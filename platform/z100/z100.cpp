@@ -17,6 +17,7 @@ namespace z100 {
 
 State state;
 constinit uint8_t* const detail::memory = state.Memory.data();
+constinit uint8_t* const detail::videoControl = &state.VideoControl;
 
 namespace {
 
@@ -358,9 +359,8 @@ void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, un
 
 // ---------------------------------------------------------------- ports
 
-void OutPort(uint16_t port, uint8_t value) {
+void detail::OutOtherPort(uint16_t port, uint8_t value) {
   switch (port) {
-    case kVideoPort: state.VideoControl = value; return;
     case kPortDA: state.PortDA = value; return;
     case kKeyboardPort:
       if (value == kKeyboardBeep) host::Bell();
@@ -369,9 +369,8 @@ void OutPort(uint16_t port, uint8_t value) {
   }
 }
 
-uint8_t InPort(uint16_t port) {
+uint8_t detail::InOtherPort(uint16_t port) {
   switch (port) {
-    case kVideoPort: return state.VideoControl;
     case kPortDA: return state.PortDA;
     case kKeyboardPort: return 0x00;  // bit 1 clear: ready for a command
     default: return 0xFF;
