@@ -55,6 +55,17 @@ struct State {
   // character clears its mark, and the next read-back decodes it again.
   std::array<host::Cell, kTextRows * kTextColumns> Cells{};
   std::array<uint8_t, kTextRows * kTextColumns> CellRead{};  // 0: to be read again
+  // What each cell's scan lines 0-8 hold in the planes of `planes` (a bit
+  // each), as the last nine-line column stored there left them: a column
+  // that would store the same bytes again changes nothing and is skipped
+  // without reading the planes. Every other store that changes those lines
+  // forgets the cell, wherever it marks the cell to be read again.
+  struct KnownColumn {
+    uint64_t lines[3];  // plane p's scan lines 0-7, line s in byte s
+    uint8_t line8[3];
+    uint8_t planes;
+  };
+  alignas(32) std::array<KnownColumn, kTextRows * kTextColumns> Known{};
 };
 extern State state;
 

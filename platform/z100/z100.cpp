@@ -17,6 +17,7 @@ namespace z100 {
 
 State state;
 constinit uint8_t* const detail::memory = state.Memory.data();
+constinit uint8_t* const detail::videoControl = &state.VideoControl;
 
 namespace {
 
@@ -54,34 +55,55 @@ void SetColumnOfEight(uint8_t* at, uint64_t lines, std::index_sequence<s...>) {
 // a word and a byte.
 bool StoreRowColumn(int addressed, uint32_t off, const uint8_t* in, uint32_t count) {
   const unsigned planes = TakingPlanes(addressed);
+  const uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, col = off % kLineBytes;
+  const uint32_t cell = row * kTextColumns + col;
   uint64_t changed = 0;
-  if (count == kCellLines) {
+  if (count == kCellLines && line == 0 && col < kTextColumns) {
     uint64_t lines;  // scan lines 0-7, line s in byte s
     std::memcpy(&lines, in, sizeof lines);
     const uint8_t line8 = in[8];
-    for (unsigned left = planes; left; left &= left - 1) {
-      const uint8_t* at = Plane(std::countr_zero(left)) + off;
-      changed |= (ColumnOfEight(at, kEight) ^ lines) | (at[8 * kLineBytes] ^ line8);
+    State::KnownColumn& known = state.Known[cell];
+    if ((known.planes & planes) == planes) {  // no need to read the planes
+      for (unsigned left = planes; left; left &= left - 1) {
+        const int p = std::countr_zero(left);
+        changed |= (known.lines[p] ^ lines) | (known.line8[p] ^ line8);
+      }
+      if (!changed) return false;
+    } else {
+      for (unsigned left = planes; left; left &= left - 1) {
+        const uint8_t* at = Plane(std::countr_zero(left)) + off;
+        changed |= (ColumnOfEight(at, kEight) ^ lines) | (at[8 * kLineBytes] ^ line8);
+      }
     }
+    for (unsigned left = planes; left; left &= left - 1) {
+      const int p = std::countr_zero(left);
+      known.lines[p] = lines;
+      known.line8[p] = line8;
+    }
+    // A change elsewhere in the cell left the other planes as they were.
+    known.planes = static_cast<uint8_t>(known.planes | planes);
     if (!changed) return false;
     for (unsigned left = planes; left; left &= left - 1) {
       uint8_t* at = Plane(std::countr_zero(left)) + off;
       SetColumnOfEight(at, lines, kEight);
       at[8 * kLineBytes] = line8;
     }
-  } else {
-    for (unsigned left = planes; left; left &= left - 1) {
-      const uint8_t* at = Plane(std::countr_zero(left)) + off;
-      for (uint32_t i = 0; i < count; ++i) changed |= at[i * kLineBytes] ^ in[i];
-    }
-    if (!changed) return false;
-    for (unsigned left = planes; left; left &= left - 1) {
-      uint8_t* at = Plane(std::countr_zero(left)) + off;
-      for (uint32_t i = 0; i < count; ++i) at[i * kLineBytes] = in[i];
-    }
+    state.CellRead[cell] = 0;
+    return true;
   }
-  const uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, col = off % kLineBytes;
-  if (line <= kCharLine && col < kTextColumns) state.CellRead[row * kTextColumns + col] = 0;
+  for (unsigned left = planes; left; left &= left - 1) {
+    const uint8_t* at = Plane(std::countr_zero(left)) + off;
+    for (uint32_t i = 0; i < count; ++i) changed |= at[i * kLineBytes] ^ in[i];
+  }
+  if (!changed) return false;
+  for (unsigned left = planes; left; left &= left - 1) {
+    uint8_t* at = Plane(std::countr_zero(left)) + off;
+    for (uint32_t i = 0; i < count; ++i) at[i * kLineBytes] = in[i];
+  }
+  if (line <= kCharLine && col < kTextColumns) {
+    state.CellRead[cell] = 0;
+    if (line < kCellLines) state.Known[cell].planes = 0;
+  }
   return true;
 }
 
@@ -186,13 +208,24 @@ uint8_t* MemoryAt(uint32_t linear, uint32_t count) {
 
 }  // namespace
 
+namespace {
+
+// Cell `cell`'s plane bytes may have changed: read it back again, and take
+// none of its planes as known.
+void Forget(uint32_t cell) {
+  state.CellRead[cell] = 0;
+  state.Known[cell].planes = 0;
+}
+
+}  // namespace
+
 void CellsChanged(uint32_t off, uint32_t count, uint32_t step) {
   if (step == kLineBytes) {  // a column: one cell a row it crosses
     const uint32_t col = off % kLineBytes;
     if (col >= kTextColumns) return;
     for (uint32_t row = off / kRowBytes, line = off % kRowBytes / kLineBytes, left = count; left > 0 && row < kTextRows;
          ++row, line = 0) {
-      if (line <= kCharLine) state.CellRead[row * kTextColumns + col] = 0;
+      if (line <= kCharLine) Forget(row * kTextColumns + col);
       const uint32_t inRow = kRowBytes / kLineBytes - line;
       left = left > inRow ? left - inRow : 0;
     }
@@ -206,13 +239,16 @@ void CellsChanged(uint32_t off, uint32_t count, uint32_t step) {
     const uint32_t n = step == 1 ? std::min(count - i, kLineBytes - col) : 1;
     if (line <= kCharLine && col < kTextColumns) {
       const uint32_t end = std::min<uint32_t>(col + n, kTextColumns);
-      std::fill(&state.CellRead[row * kTextColumns + col], &state.CellRead[row * kTextColumns + end], 0);
+      for (uint32_t c = col; c < end; ++c) Forget(row * kTextColumns + c);
     }
     i += n;
   }
 }
 
-void AllCellsChanged() { state.CellRead.fill(0); }
+void AllCellsChanged() {
+  state.CellRead.fill(0);
+  for (State::KnownColumn& known : state.Known) known.planes = 0;
+}
 
 // ---------------------------------------------------------------- memory
 
@@ -323,9 +359,8 @@ void ModifyPlanes(uint16_t off, uint16_t count, uint8_t mask, unsigned clear, un
 
 // ---------------------------------------------------------------- ports
 
-void OutPort(uint16_t port, uint8_t value) {
+void detail::OutOtherPort(uint16_t port, uint8_t value) {
   switch (port) {
-    case kVideoPort: state.VideoControl = value; return;
     case kPortDA: state.PortDA = value; return;
     case kKeyboardPort:
       if (value == kKeyboardBeep) host::Bell();
@@ -334,9 +369,8 @@ void OutPort(uint16_t port, uint8_t value) {
   }
 }
 
-uint8_t InPort(uint16_t port) {
+uint8_t detail::InOtherPort(uint16_t port) {
   switch (port) {
-    case kVideoPort: return state.VideoControl;
     case kPortDA: return state.PortDA;
     case kKeyboardPort: return 0x00;  // bit 1 clear: ready for a command
     default: return 0xFF;

@@ -73,8 +73,20 @@ constexpr uint16_t kPortDA = 0xDA;
 // bit 1 of a read is 0 when the controller is ready for a command.
 constexpr uint16_t kKeyboardPort = 0xF5;
 constexpr uint8_t kKeyboardBeep = 6;
-void OutPort(uint16_t port, uint8_t value);
-uint8_t InPort(uint16_t port);  // 0xFF where nothing answers
+namespace detail {
+// Port 0xD8's latch: the glyph writer sets and reads it several times a
+// glyph, so those go without a call.
+extern uint8_t* const videoControl;
+void OutOtherPort(uint16_t port, uint8_t value);
+uint8_t InOtherPort(uint16_t port);
+}  // namespace detail
+inline void OutPort(uint16_t port, uint8_t value) {
+  if (port == kVideoPort) *detail::videoControl = value;
+  else detail::OutOtherPort(port, value);
+}
+inline uint8_t InPort(uint16_t port) {  // 0xFF where nothing answers
+  return port == kVideoPort ? *detail::videoControl : detail::InOtherPort(port);
+}
 
 // ---------------------------------------------------------------- ROM and BIOS
 

@@ -160,6 +160,105 @@ TEST_F(Machine, BlockWritesLandAsBytePokesDo) {
   }
 }
 
+// A nine-line column stored again over a cell lands as the same bytes poked
+// one by one do, whatever wrote the cell's planes in between: the machine
+// skips such a column only while it knows the planes already hold it.
+TEST_F(Machine, ColumnsStoredAgainLandAsBytePokesDo) {
+  static constexpr uint16_t kCell = 2048 * 3 + 5;  // column 5, row 3
+  static constexpr uint8_t glyph[9] = {0x00, 0x18, 0x3C, 0x66, 0x7E, 0x66, 0x66, 0x00, 0x81};
+  static constexpr uint8_t other[9] = {0xFF, 0x81, 0x81, 0xFF, 0x00, 0x00, 0x42, 0x24, 0x18};
+  static constexpr uint8_t two[2] = {0x5A, 0xA5};
+  static constexpr uint8_t row[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  static constexpr auto line = [](int s) { return static_cast<uint16_t>(kCell + 128 * s); };
+  struct Case {
+    const char* between;
+    uint8_t first, second;  // port 0xD8 for the two stores of the column
+    void (*write)();
+  };
+  const Case cases[] = {
+      {"nothing", 0xE0, 0xE0, [] {}},
+      {"nothing, other planes", 0xE0, 0xB0, [] {}},
+      {"nothing, one plane", 0x00, 0x00, [] {}},
+      {"a byte poked into one plane", 0xE0, 0xE0,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::Poke(kPlane0, line(4), 0x00);
+       }},
+      {"a byte poked into every plane", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::Poke(kPlane1, line(8), 0x99);
+       }},
+      {"a block along scan line 0", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::CopyToFar(kPlane2, kCell - 5, row, 10);
+       }},
+      {"bits modified in the planes", 0x80, 0x80, [] { z100::ModifyPlanes(line(2), 3, 0x0F, 1, 4); }},
+      {"bits modified through every plane", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::ModifyPlanes(line(6), 1, 0xF0, 2, 2);
+       }},
+      {"two lines of a column", 0xE0, 0xE0,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::PokeColumn(kPlane0, line(4), two, 2, 128);
+       }},
+      {"nine lines from line 3", 0xE0, 0xE0,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::PokeColumn(kPlane1, line(3), other, 9, 128);
+       }},
+      {"a column from the row above", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x80);
+         z100::PokeColumn(kPlane0, static_cast<uint16_t>(kCell - 2048 + 128 * 10), other, 9, 128);
+       }},
+      {"the character and attribute", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::PokeColumn(kPlane2, line(9), two, 2, 128);
+       }},
+      {"another glyph in some planes", 0xE0, 0xE0,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0xD0);
+         z100::PokeColumn(kPlane1, kCell, other, 9, 128);
+       }},
+      {"another glyph in every plane", 0x80, 0x80,
+       [] {
+         z100::OutPort(z100::kVideoPort, 0x00);
+         z100::PokeColumn(kPlane0, kCell, other, 9, 128);
+         z100::PokeColumn(kPlane1, kCell, other, 9, 128);
+         z100::PokeColumn(kPlane2, kCell, other, 9, 128);
+       }},
+      {"the screen cleared", 0x80, 0x80, [] { z100_test::Send("\x1b" "E"); }},
+      {"the row's end cleared", 0x80, 0x80, [] { z100_test::Send(z100_test::At(2, 3) + "\x1b" "K"); }},
+      {"a scroll", 0x80, 0x80, [] { z100_test::Send(z100_test::At(0, 23) + "\n"); }},
+      {"a power-on", 0x80, 0x80, [] { z100::Reset(); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> seen[2];
+    for (int columns = 0; columns < 2; ++columns) {
+      z100::Reset();
+      auto store = [&](uint8_t port) {
+        z100::OutPort(z100::kVideoPort, port);
+        if (columns) {
+          z100::PokeColumn(kPlane1, kCell, glyph, 9, 128);
+          return;
+        }
+        for (int s = 0; s < 9; ++s) z100::Poke(kPlane1, line(s), glyph[s]);
+      };
+      store(c.first);
+      c.write();
+      store(c.second);
+      seen[columns].resize(0x30000);
+      z100::CopyFromFar(kPlane0, 0, seen[columns].data(), 0x30000);
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << "between the stores: " << c.between;
+  }
+}
+
 TEST_F(Machine, PortDAIsALatchAndPortF5BeepsAndIsReady) {
   z100::OutPort(z100::kPortDA, 0x7D);
   EXPECT_EQ(z100::InPort(z100::kPortDA), 0x7D);
