@@ -479,14 +479,18 @@ struct RunDir {
 };
 
 // One run of the tiny program under host::Main in a pseudo-terminal.
+// `choose`: no --terminal, the host picks the front end as for a user.
 struct PtyRun : RunDir, test_support::Pty {
   explicit PtyRun(std::vector<std::string> options, int cols = 100, int rows = 30, bool noInput = false,
-                  const std::string& script = "key x\n", const std::vector<std::string>& env = {})
-      : RunDir(script), Pty([this, options] { return Child(options); }, {cols, rows}, noInput, env) {}
+                  const std::string& script = "key x\n", const std::vector<std::string>& env = {},
+                  bool choose = false)
+      : RunDir(script),
+        Pty([this, options, choose] { return Child(options, choose); }, {cols, rows}, noInput, env) {}
 
-  int Child(const std::vector<std::string>& options) const {
+  int Child(const std::vector<std::string>& options, bool choose) const {
     std::vector<std::string> args = {"tiny", "--terminal", "--script=" + dir + "/script",
                                      "--screen=" + dir + "/screen.txt", "--data-dir=" + dir};
+    if (choose) args.erase(args.begin() + 1);
     args.insert(args.end(), options.begin(), options.end());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -661,6 +665,18 @@ std::string Contents(const std::string& path) {
 }
 
 // A live run recorded and played again headless ends on the same screen.
+#ifdef VOLTRIX_WINDOW_SDL
+// Built with a window but started without a display: one line says so,
+// then the program plays in the terminal.
+TEST(TerminalRun, WithoutADisplayOneLineSaysSoAndTheTerminalPlays) {
+  PtyRun run({"--hold=0"}, 100, 30, false, "key x\n", {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, true);
+  ASSERT_TRUE(run.Shows(2, "#1 key 1 0 x"));
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 7);
+  EXPECT_EQ(run.output.rfind("tiny: no window (DISPLAY is not set); using the terminal\r\n", 0), 0u) << run.output;
+}
+#endif
+
 TEST(TerminalRun, ARecordingReplaysTheRun) {
   char tmpl[] = "/tmp/terminal_record.XXXXXX";
   const std::string dir = mkdtemp(tmpl);
